@@ -1,0 +1,21 @@
+// One run: perform the command the arguments name, and show the report of
+// whatever stopped it. This is the only place that catches an error.
+
+#include <new>
+
+#include "app/commands.h"
+#include "common/error.h"
+#include "platform/platform.h"
+
+int main(int argc, char** argv) {
+  const std::string title = scores::platform::Title(argc, argv);
+  try {
+    scores::RunCommand(scores::platform::CommandArguments(argc, argv), title);
+    return 0;
+  } catch (const scores::Error& error) {
+    scores::platform::ShowError(title, scores::ReportText(error.text()));
+  } catch (const std::bad_alloc&) {
+    scores::platform::ShowError(title, scores::ReportText("Zu wenig Arbeitsspeicher"));
+  }
+  return 1;
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace scores {
+
+// Reads a 32-bit whole number the way stored tables and callers write it:
+// leading spaces, then either an optional sign and decimal digits within the
+// 32-bit range, or one of the prefixes "$", "x", "X", "0x", "0X" and at most
+// eight significant hexadecimal digits taken as a 32-bit pattern. Anything
+// else raises the conversion error naming the whole text.
+std::int32_t ParseNumber(std::string_view text);
+
+// Decimal text with "-" for negatives, no plus sign and no leading zeros.
+std::string FormatNumber(std::int32_t value);
+
+}  // namespace scores

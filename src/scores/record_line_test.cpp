@@ -1,0 +1,42 @@
+#include "scores/record_line.h"
+
+#include <gtest/gtest.h>
+
+namespace scores {
+namespace {
+
+TEST(ExtractValue, TakesTheValueUpToTheNextPair) {
+  struct Case {
+    const char* head;
+    const char* line;
+    const char* value;
+  };
+  const Case cases[] = {
+      {"&n7=", "&n7=Anna&p7=120&d7=14.12.2001", "Anna"},
+      {"&p7=", "&n7=Anna&p7=120&d7=14.12.2001", "120"},
+      {"&d7=", "&n7=Anna&p7=120&d7=14.12.2001", "14.12.2001"},  // the last pair runs to the end
+      {"&p7=", "&d7=x&p7=5&n7=y", "5"},                          // pair order does not matter
+      {"&p7=", "&n7=Anna&d7=", ""},                              // no head: empty
+      {"&n7=", "&n7=&p7=0&d7=", ""},
+      {"&d7=", "&n7=&p7=0&d7=", ""},
+      {"&n7=", "&n7=a=b&p7=1", "a=b"},                           // only "&" ends a value
+      {"&n1=", "&n10=Ten&n1=One", "One"},                        // &n1= is not inside &n10=
+      {"&p7=", "&n7=Bo&p7=99&p7=1&d7=", "99"},                   // the first occurrence wins
+      {"&p7=", "&P7=3", ""},                                     // case-sensitive
+  };
+  for (const Case& c : cases) EXPECT_EQ(ExtractValue(c.head, c.line), c.value) << c.head << " in " << c.line;
+}
+
+TEST(ExtractValue, FindsAForgedHeadInsideACutName) {
+  // A name stored with "&" is cut there, and a head behind it is found first.
+  EXPECT_EQ(ExtractValue("&n3=", "&n3=x&p3=2147483647&p3=5&d3="), "x");
+  EXPECT_EQ(ExtractValue("&p3=", "&n3=x&p3=2147483647&p3=5&d3="), "2147483647");
+}
+
+TEST(Head, IsAmpersandWordPlaceEquals) {
+  EXPECT_EQ(Head("n", 7), "&n7=");
+  EXPECT_EQ(Head("punkte", 100), "&punkte100=");
+}
+
+}  // namespace
+}  // namespace scores

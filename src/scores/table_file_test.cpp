@@ -1,0 +1,113 @@
+#include "scores/table_file.h"
+
+#include <gtest/gtest.h>
+
+#include "common/error.h"
+
+namespace scores {
+namespace {
+
+constexpr FieldWord kFirst[] = {{"n", Field::kName}, {"p", Field::kPoints}, {"d", Field::kDate}};
+constexpr FieldWord kSecond[] = {
+    {"name", Field::kName}, {"punkte", Field::kPoints}, {"zeit", Field::kTime}, {"datum", Field::kDate}};
+
+ScoreTable Numbered() {
+  ScoreTable table;
+  for (int place = 1; place <= kPlaces; ++place) {
+    table.at(place) = {"p" + std::to_string(place), 1000 - place, place, "d" + std::to_string(place)};
+  }
+  return table;
+}
+
+TEST(FormatTable, WritesOneCrLfLinePerPlaceAndTheClosingLine) {
+  ScoreTable table;
+  table.at(7) = {"Anna", 120, 0, "14.12.2001"};
+  const std::string content = FormatTable(kFirst, table);
+  EXPECT_TRUE(content.starts_with("&n1=&p1=0&d1=\r\n&n2=&p2=0&d2=\r\n"));
+  EXPECT_NE(content.find("\r\n&n7=Anna&p7=120&d7=14.12.2001\r\n"), std::string::npos);
+  EXPECT_TRUE(content.ends_with("&n100=&p100=0&d100=\r\n&ok=1\r\n"));
+
+  table.at(7).time = 95;
+  table.at(7).points = 12;
+  const std::string second = FormatTable(kSecond, table);
+  EXPECT_NE(second.find("\r\n&name7=Anna&punkte7=12&zeit7=95&datum7=14.12.2001\r\n"), std::string::npos);
+  EXPECT_TRUE(second.starts_with("&name1=&punkte1=0&zeit1=0&datum1=\r\n"));
+}
+
+TEST(ParseTable, ReadsBackWhatWasWritten) {
+  for (auto layout : {TableLayout(kFirst), TableLayout(kSecond)}) {
+    ScoreTable expected = Numbered();
+    if (layout.size() == 3) {
+      for (int place = 1; place <= kPlaces; ++place) expected.at(place).time = 0;
+    }
+    ScoreTable read;
+    ParseTable(layout, FormatTable(layout, expected), read);
+    EXPECT_EQ(read, expected);
+  }
+}
+
+TEST(ParseTable, LeavesTheTimeAloneForTheFirstKind) {
+  ScoreTable table;
+  table.at(1).time = 77;
+  ParseTable(kFirst, FormatTable(kFirst, ScoreTable()), table);
+  EXPECT_EQ(table.at(1).time, 77);
+}
+
+// Each damaged file fails at the first number field that cannot be read.
+TEST(ParseTable, StopsAtTheFirstBadNumber) {
+  const std::string good = FormatTable(kFirst, Numbered());
+  std::string lf_only = good;
+  for (std::size_t at; (at = lf_only.find("\r\n")) != std::string::npos;) lf_only.erase(at, 1);
+  std::string short_file = good.substr(0, good.find("&n51="));
+  std::string missing_head = good;
+  missing_head.erase(missing_head.find("&p3=997"), 7);
+
+  struct Case {
+    std::string name;
+    std::string content;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"LF-only lines read as one line", lf_only, "''"},
+      {"fewer than 100 lines", short_file, "''"},
+      {"a missing head", missing_head, "''"},
+      {"a table of the other kind", FormatTable(kSecond, Numbered()), "''"},
+      {"a bad stored score", "&n1=a&p1=12x&d1=", "'12x'"},
+  };
+  for (const Case& c : cases) {
+    ScoreTable table;
+    try {
+      ParseTable(kFirst, c.content, table);
+      ADD_FAILURE() << c.name;
+    } catch (const Error& e) {
+      EXPECT_EQ(e.text(), c.error + " ist kein gültiger Integerwert") << c.name;
+    }
+  }
+  ScoreTable table;
+  EXPECT_THROW(ParseTable(kFirst, short_file, table), Error);
+  EXPECT_EQ(table.at(50).name, "p50");  // rows read before the failure stay
+  EXPECT_EQ(table.at(51).name, "");
+}
+
+TEST(ParseTable, IgnoresTheClosingLineAndAnythingAfterIt) {
+  ScoreTable table;
+  ParseTable(kFirst, FormatTable(kFirst, Numbered()) + "garbage\r\n&p101=x", table);
+  EXPECT_EQ(table.at(100).name, "p100");
+}
+
+TEST(InsertAt, ShiftsTheRestDownAndDropsPlace100) {
+  ScoreTable table = Numbered();
+  InsertAt(table, 3, {"new", 5, 0, "today"});
+  EXPECT_EQ(table.at(2).name, "p2");
+  EXPECT_EQ(table.at(3).name, "new");
+  EXPECT_EQ(table.at(4), Numbered().at(3));
+  EXPECT_EQ(table.at(100), Numbered().at(99));
+
+  table = Numbered();
+  InsertAt(table, 100, {"last", 1, 0, ""});
+  EXPECT_EQ(table.at(99), Numbered().at(99));
+  EXPECT_EQ(table.at(100).name, "last");
+}
+
+}  // namespace
+}  // namespace scores

@@ -1,0 +1,67 @@
+// Dispatch, the information message and the error report of the program.
+
+#include <gtest/gtest.h>
+
+#include "harness.h"
+
+namespace e2e {
+namespace {
+
+TEST(Command, NoArgumentsShowsTheInformationAndTouchesNothing) {
+  Folder folder;
+  const Result r = folder.Run({});
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_TRUE(r.out.starts_with("Hilfsprogramm für Flash-Anwendungen")) << r.out;
+  EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 3) << r.out;
+  EXPECT_NE(r.out.find("\nInternet: "), std::string::npos) << r.out;
+  EXPECT_TRUE(folder.Names().empty());
+}
+
+TEST(Command, AnEmptyFirstArgumentShowsTheInformationToo) {
+  Folder folder;
+  const Result r = folder.Run({"", "t.txt"});
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_TRUE(r.out.starts_with("Hilfsprogramm")) << r.out;
+  EXPECT_TRUE(folder.Names().empty());
+}
+
+TEST(Command, UnknownKeywordsAndMissingTableNamesDoNothing) {
+  const std::vector<std::vector<std::string>> runs = {
+      {"HS_RESET", "t.txt"}, {"hs_reset ", "t.txt"}, {"Config", "a", "1"}, {"help"},
+      {"hs_eintrag", "", "Anna", "5"}, {"hs2_eintrag", "", "Anna", "5"}, {"config", "", "v"},
+  };
+  for (const auto& args : runs) {
+    Folder folder;
+    const Result r = folder.Run(args);
+    EXPECT_EQ(r.exit_code, 0) << args[0];
+    EXPECT_EQ(r.out + r.err, "") << args[0];
+    EXPECT_TRUE(folder.Names().empty()) << args[0];
+  }
+}
+
+TEST(Command, ATableNameThatNamesTheFolderFails) {
+  for (const char* command : {"hs_reset", "hs_check", "hs2_reset"}) {
+    Folder folder;
+    const Result r = folder.Run({command});
+    EXPECT_EQ(r.exit_code, 1) << command;
+    EXPECT_EQ(r.err, Report("Dateizugriff verweigert.")) << command;
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(folder.Names().empty()) << command;
+  }
+}
+
+TEST(Command, ALeadingSeparatorNamesAFileInTheWorkingFolder) {
+  Folder folder;
+  EXPECT_EQ(folder.Run({"hs_reset", "/t.txt"}).exit_code, 0);
+  EXPECT_EQ(folder.Read("t.txt"), FirstKindFile({}));
+}
+
+TEST(Command, ArgumentsAfterTheFourthAreIgnored) {
+  Folder folder;
+  EXPECT_EQ(folder.Run({"hs_eintrag", "t.txt", "Anna", "7", "99", "x"}).exit_code, 0);
+  EXPECT_EQ(folder.Read("t.txt"), FirstKindFile({{"Anna", 7, Today()}}));
+}
+
+}  // namespace
+}  // namespace e2e

@@ -1,0 +1,133 @@
+#include "harness.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace e2e {
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Env(const char* name, const std::string& fallback) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0' ? value : fallback;
+}
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+std::string TableFile(const std::vector<Row>& rows, bool second_kind) {
+  std::string content;
+  for (int i = 1; i <= 100; ++i) {
+    const Row row = i <= static_cast<int>(rows.size()) ? rows[i - 1] : Row{"", 0, ""};
+    const std::string n = std::to_string(i);
+    if (second_kind) {
+      content += "&name" + n + "=" + row.name + "&punkte" + n + "=" + std::to_string(row.points) + "&zeit" + n + "=" +
+                 std::to_string(row.time) + "&datum" + n + "=" + row.date + "\r\n";
+    } else {
+      content += "&n" + n + "=" + row.name + "&p" + n + "=" + std::to_string(row.points) + "&d" + n + "=" + row.date +
+                 "\r\n";
+    }
+  }
+  return content + "&ok=1\r\n";
+}
+
+}  // namespace
+
+Folder::Folder() {
+  std::string pattern = (fs::temp_directory_path() / "scores-e2e-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  root_ = pattern;
+  work_ = root_ / "work";
+  fs::create_directory(work_);
+}
+
+Folder::~Folder() {
+  std::error_code ignored;
+  fs::permissions(work_, fs::perms::owner_all, fs::perm_options::add, ignored);
+  fs::remove_all(root_, ignored);
+}
+
+void Folder::Write(const std::string& name, const std::string& content) const {
+  std::ofstream(work_ / name, std::ios::binary) << content;
+}
+
+std::string Folder::Read(const std::string& name) const { return ReadAll(work_ / name); }
+
+bool Folder::Exists(const std::string& name) const { return fs::exists(fs::symlink_status(work_ / name)); }
+
+std::vector<std::string> Folder::Names() const {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(work_)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+Result Folder::Run(const std::vector<std::string>& args, const std::string& locale) const {
+  const std::string program = Env("SCORES_PROGRAM", SCORES_DEFAULT_PROGRAM);
+  const std::string launcher = Env("SCORES_LAUNCHER", "");
+  std::vector<std::string> argv;
+  if (!launcher.empty()) argv.push_back(launcher);
+  argv.push_back(program);
+  argv.insert(argv.end(), args.begin(), args.end());
+  std::vector<char*> raw;
+  for (std::string& a : argv) raw.push_back(a.data());
+  raw.push_back(nullptr);
+  const fs::path out = root_ / "stdout", err = root_ / "stderr";
+
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int out_fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int err_fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int null_fd = ::open("/dev/null", O_RDONLY);
+    if (out_fd < 0 || err_fd < 0 || null_fd < 0 || ::chdir(work_.c_str()) != 0) ::_exit(126);
+    ::dup2(null_fd, 0);
+    ::dup2(out_fd, 1);
+    ::dup2(err_fd, 2);
+    ::setenv("LC_ALL", locale.c_str(), 1);
+    ::execv(raw[0], raw.data());
+    ::_exit(127);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  Result result;
+  result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  result.out = ReadAll(out);
+  result.err = ReadAll(err);
+  return result;
+}
+
+std::string Report(const std::string& text) { return Env("SCORES_TITLE", "scores") + ": " + text + "\n"; }
+
+std::string Today() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  ::localtime_r(&now, &local);
+  char text[32];
+  // The Windows program under Wine writes the C locale's date as US English.
+  if (Env("SCORES_DATE_STYLE", "iso") == "us") {
+    std::snprintf(text, sizeof text, "%d/%d/%d", local.tm_mon + 1, local.tm_mday, local.tm_year + 1900);
+  } else {
+    std::strftime(text, sizeof text, "%Y-%m-%d", &local);
+  }
+  return text;
+}
+
+std::string Fixture(const std::string& name) { return ReadAll(fs::path(SCORES_FIXTURES) / name); }
+
+std::string FirstKindFile(const std::vector<Row>& rows) { return TableFile(rows, false); }
+std::string SecondKindFile(const std::vector<Row>& rows) { return TableFile(rows, true); }
+
+}  // namespace e2e

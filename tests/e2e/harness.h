@@ -1,0 +1,62 @@
+#pragma once
+
+// Runs the built program in a fresh folder and reads back what it left.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+struct Result {
+  int exit_code = -1;
+  std::string out;
+  std::string err;
+};
+
+// A fresh, empty working folder, removed again at the end of the test.
+class Folder {
+ public:
+  Folder();
+  ~Folder();
+  Folder(const Folder&) = delete;
+  Folder& operator=(const Folder&) = delete;
+
+  const std::filesystem::path& path() const { return work_; }
+  void Write(const std::string& name, const std::string& content) const;
+  std::string Read(const std::string& name) const;
+  bool Exists(const std::string& name) const;
+  std::vector<std::string> Names() const;  // sorted
+
+  // Runs the program with these arguments in this folder, in the C locale
+  // unless another is given.
+  Result Run(const std::vector<std::string>& args, const std::string& locale = "C") const;
+
+ private:
+  std::filesystem::path root_;
+  std::filesystem::path work_;
+};
+
+// The error report the program gives for a failure.
+std::string Report(const std::string& text);
+
+// The date text a run of today writes in the C locale.
+std::string Today();
+
+// The contents of a test fixture file.
+std::string Fixture(const std::string& name);
+
+struct Row {
+  std::string name;
+  std::int32_t points;
+  std::string date;
+  std::int32_t time = 0;
+};
+
+// Table files as the program must write them: the given rows first, empty
+// rows after them.
+std::string FirstKindFile(const std::vector<Row>& rows);
+std::string SecondKindFile(const std::vector<Row>& rows);
+
+}  // namespace e2e
