@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cstdlib>
+#include <ctime>
+
 #include "harness.h"
 
 namespace e2e {
@@ -61,6 +65,34 @@ TEST(Command, ArgumentsAfterTheFourthAreIgnored) {
   Folder folder;
   EXPECT_EQ(folder.Run({"hs_eintrag", "t.txt", "Anna", "7", "99", "x"}).exit_code, 0);
   EXPECT_EQ(folder.Read("t.txt"), FirstKindFile({{"Anna", 7, Today()}}));
+}
+
+}  // namespace
+}  // namespace e2e
+
+namespace e2e {
+namespace {
+
+// The stored date follows the user's locale: German gives day.month.year.
+TEST(Command, TheDateFollowsTheUsersLocale) {
+  if (std::getenv("SCORES_LAUNCHER") != nullptr) GTEST_SKIP() << "the Windows date has its own test";
+  if (std::setlocale(LC_TIME, "de_DE.UTF-8") == nullptr) GTEST_SKIP() << "no de_DE.UTF-8 locale on this machine";
+  std::setlocale(LC_TIME, "C");
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  ::localtime_r(&now, &local);
+  char german[16];
+  std::strftime(german, sizeof german, "%d.%m.%Y", &local);
+  struct Case {
+    const char* locale;
+    std::string date;
+  };
+  for (const Case& c : {Case{"de_DE.UTF-8", german}, Case{"C", Today()}, Case{"POSIX", Today()},
+                        Case{"C.UTF-8", Today()}, Case{"xx_NOWHERE.UTF-8", Today()}}) {
+    Folder folder;
+    ASSERT_EQ(folder.Run({"hs_eintrag", "t.txt", "Anna", "1"}, c.locale).exit_code, 0);
+    EXPECT_EQ(folder.Read("t.txt"), FirstKindFile({{"Anna", 1, c.date}})) << c.locale;
+  }
 }
 
 }  // namespace
