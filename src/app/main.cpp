@@ -13,9 +13,9 @@ int main(int argc, char** argv) {
     scores::RunCommand(scores::platform::CommandArguments(argc, argv), title);
     return 0;
   } catch (const scores::Error& error) {
-    scores::platform::ShowError(title, scores::ReportText(error.text()));
+    scores::platform::ShowError(title, error);
   } catch (const std::bad_alloc&) {
-    scores::platform::ShowError(title, scores::ReportText("Zu wenig Arbeitsspeicher"));
+    scores::platform::ShowError(title, scores::Error(0, "Zu wenig Arbeitsspeicher"));
   }
   return 1;
 }

@@ -2,6 +2,14 @@
 
 namespace scores {
 
+Error::Error(int number, std::string format, std::string subject)
+    : number_(number), format_(std::move(format)), subject_(std::move(subject)), text_(FillIn(format_, subject_)) {}
+
+std::string FillIn(const std::string& format, const std::string& subject) {
+  const std::size_t at = format.find("%s");
+  return at == std::string::npos ? format : format.substr(0, at) + subject + format.substr(at + 2);
+}
+
 Error IoError(int number) {
   switch (number) {
     case 2: return Error(number, "Datei nicht gefunden");
@@ -16,16 +24,17 @@ Error IoError(int number) {
 }
 
 Error ConversionError(const std::string& text) {
-  return Error(0, "'" + text + "' ist kein gültiger Integerwert");
+  return Error(0, "'%s' ist kein gültiger Integerwert", text);
 }
 
 Error InvalidCharacterError(const std::string& text) {
-  return Error(0, "'" + text + "' enthält ein ungültiges Zeichen");
+  return Error(0, "'%s' enthält ein ungültiges Zeichen", text);
 }
 
-std::string ReportText(const std::string& text) {
-  if (!text.empty() && static_cast<unsigned char>(text.back()) > '.') return text + ".";
-  return text;
+std::string ReportFormat(const Error& error) {
+  const std::string& text = error.text();
+  if (!text.empty() && static_cast<unsigned char>(text.back()) > '.') return error.format() + ".";
+  return error.format();
 }
 
 }  // namespace scores

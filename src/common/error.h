@@ -8,16 +8,26 @@ namespace scores {
 // Every failure of a run is one of these. It carries the number of the
 // input/output error (0 for the program's own checks) and the text that the
 // report shows. Nothing catches it except the one place that shows the report.
+//
+// The program's own words (UTF-8) and the user's text that they name (bytes
+// as given, the ANSI code page on Windows) are kept apart, so that a message
+// box can convert each from its own encoding: the format holds "%s" where
+// the subject goes.
 class Error : public std::exception {
  public:
-  Error(int number, std::string text) : number_(number), text_(std::move(text)) {}
+  Error(int number, std::string format, std::string subject = {});
 
   int number() const noexcept { return number_; }
+  const std::string& format() const noexcept { return format_; }
+  const std::string& subject() const noexcept { return subject_; }
+  // The format with the subject put in.
   const std::string& text() const noexcept { return text_; }
   const char* what() const noexcept override { return text_.c_str(); }
 
  private:
   int number_;
+  std::string format_;
+  std::string subject_;
   std::string text_;
 };
 
@@ -35,8 +45,11 @@ Error InvalidCharacterError(const std::string& text);
 inline constexpr int kSharingViolation = 32;  // another run holds the file or the lock
 inline constexpr int kDiskFull = 101;
 
-// The text as the report shows it: a full stop is added when the last byte
+// The format of the report: a full stop is added when the text's last byte
 // sorts after "." (a letter or a digit, but not a blank or a ".").
-std::string ReportText(const std::string& text);
+std::string ReportFormat(const Error& error);
+
+// Puts the subject in place of the first "%s" of the format.
+std::string FillIn(const std::string& format, const std::string& subject);
 
 }  // namespace scores

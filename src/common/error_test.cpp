@@ -26,15 +26,28 @@ TEST(IoError, UsesTheGermanTextOfItsNumber) {
   }
 }
 
-TEST(ReportText, AddsAFullStopOnlyAfterCharactersSortingAfterIt) {
-  EXPECT_EQ(ReportText("Datei nicht gefunden"), "Datei nicht gefunden.");
-  EXPECT_EQ(ReportText("E/A-Fehler 32"), "E/A-Fehler 32.");
-  EXPECT_EQ(ReportText("'x' ist kein gültiger Integerwert"), "'x' ist kein gültiger Integerwert.");
-  EXPECT_EQ(ReportText("Ende."), "Ende.");
-  EXPECT_EQ(ReportText("Ende "), "Ende ");
-  EXPECT_EQ(ReportText("Ende-"), "Ende-");
-  EXPECT_EQ(ReportText("Ende\xE4"), "Ende\xE4.");  // a byte above 127 sorts after "."
-  EXPECT_EQ(ReportText(""), "");
+TEST(ReportFormat, AddsAFullStopOnlyAfterCharactersSortingAfterIt) {
+  const std::pair<Error, const char*> cases[] = {
+      {IoError(2), "Datei nicht gefunden."},
+      {IoError(32), "E/A-Fehler 32."},
+      {ConversionError("x"), "'%s' ist kein gültiger Integerwert."},
+      {Error(0, "Ende."), "Ende."},
+      {Error(0, "Ende "), "Ende "},
+      {Error(0, "Ende-"), "Ende-"},
+      {Error(0, "Ende\xE4"), "Ende\xE4."},  // a byte above 127 sorts after "."
+      {Error(0, "%s", "x."), "%s"},          // the subject's last byte counts where it ends the text
+      {Error(0, "%s", "x"), "%s."},
+      {Error(0, ""), ""},
+  };
+  for (const auto& [error, format] : cases) EXPECT_EQ(ReportFormat(error), format) << error.text();
+}
+
+TEST(Error, KeepsTheSubjectApartFromTheWords) {
+  const Error e = ConversionError("12\xE4");
+  EXPECT_EQ(e.subject(), "12\xE4");
+  EXPECT_EQ(e.text(), "'12\xE4' ist kein gültiger Integerwert");
+  EXPECT_EQ(FillIn("a%sb%s", "X"), "aXb%s");  // a "%s" inside the subject stays as it is
+  EXPECT_EQ(Error(0, "'%s'", "%s").text(), "'%s'");
 }
 
 TEST(RequireStorable, RefusesTextThatWouldNotReadBack) {

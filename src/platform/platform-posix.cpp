@@ -106,8 +106,8 @@ void ShowInformation(const std::string&, std::string_view text) {
   WriteOut(STDOUT_FILENO, lines);
 }
 
-void ShowError(const std::string& title, std::string_view text) {
-  WriteOut(STDERR_FILENO, title + ": " + std::string(text) + "\n");
+void ShowError(const std::string& title, const Error& error) {
+  WriteOut(STDERR_FILENO, title + ": " + FillIn(ReportFormat(error), error.subject()) + "\n");
 }
 
 }  // namespace scores::platform

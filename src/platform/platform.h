@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/error.h"
+
 namespace scores::platform {
 
 // Arguments 1 to 4 of the run; a missing one is empty.
@@ -52,8 +54,8 @@ class WorkDirLock {
 };
 
 // The information message and the error report, each shown until the user
-// closes it.
+// closes it. The report gets its full stop here.
 void ShowInformation(const std::string& title, std::string_view text);
-void ShowError(const std::string& title, std::string_view text);
+void ShowError(const std::string& title, const Error& error);
 
 }  // namespace scores::platform
