@@ -23,6 +23,7 @@ TEST(Command, NoArgumentsShowsTheInformationAndTouchesNothing) {
 }
 
 TEST(Command, AnEmptyFirstArgumentShowsTheInformationToo) {
+  if (WindowsCommandLine()) GTEST_SKIP() << "an empty argument makes no argument on a command line";
   Folder folder;
   const Result r = folder.Run({"", "t.txt"});
   EXPECT_EQ(r.exit_code, 0);
@@ -31,10 +32,13 @@ TEST(Command, AnEmptyFirstArgumentShowsTheInformationToo) {
 }
 
 TEST(Command, UnknownKeywordsAndMissingTableNamesDoNothing) {
-  const std::vector<std::vector<std::string>> runs = {
+  std::vector<std::vector<std::string>> runs = {
       {"HS_RESET", "t.txt"}, {"hs_reset ", "t.txt"}, {"Config", "a", "1"}, {"help"},
-      {"hs_eintrag", "", "Anna", "5"}, {"hs2_eintrag", "", "Anna", "5"}, {"config", "", "v"},
+      {"hs_eintrag", ""}, {"hs2_eintrag", ""}, {"config", ""},
   };
+  if (!WindowsCommandLine()) {  // there an empty argument 2 makes no argument and the rest move up
+    runs.insert(runs.end(), {{"hs_eintrag", "", "Anna", "5"}, {"hs2_eintrag", "", "Anna", "5"}, {"config", "", "v"}});
+  }
   for (const auto& args : runs) {
     Folder folder;
     const Result r = folder.Run(args);

@@ -44,6 +44,19 @@ std::string TableFile(const std::vector<Row>& rows, bool second_kind) {
   return content + "&ok=1\r\n";
 }
 
+std::string Program() { return Env("SCORES_PROGRAM", SCORES_DEFAULT_PROGRAM); }
+
+// Wine shows the Linux root as drive Z:.
+std::string WindowsPath(const fs::path& path) {
+  std::string windows = "Z:" + fs::absolute(path).string();
+  std::replace(windows.begin(), windows.end(), '/', '\\');
+  return windows;
+}
+
+bool HasSeparator(const std::string& text) {
+  return std::any_of(text.begin(), text.end(), [](char c) { return c >= 1 && c <= 32; });
+}
+
 }  // namespace
 
 Folder::Folder() {
@@ -75,13 +88,28 @@ std::vector<std::string> Folder::Names() const {
   return names;
 }
 
+bool WindowsCommandLine() { return !Env("SCORES_COMMAND_LINE_LAUNCHER", "").empty(); }
+
 Result Folder::Run(const std::vector<std::string>& args, const std::string& locale) const {
-  const std::string program = Env("SCORES_PROGRAM", SCORES_DEFAULT_PROGRAM);
-  const std::string launcher = Env("SCORES_LAUNCHER", "");
+  if (WindowsCommandLine()) {
+    std::string text;
+    for (const std::string& arg : args) text += (text.empty() ? "" : " ") + (arg.empty() || HasSeparator(arg) ? '"' + arg + '"' : arg);
+    return RunCommandLine(text, locale);
+  }
   std::vector<std::string> argv;
-  if (!launcher.empty()) argv.push_back(launcher);
-  argv.push_back(program);
+  if (const std::string launcher = Env("SCORES_LAUNCHER", ""); !launcher.empty()) argv.push_back(launcher);
+  argv.push_back(Program());
   argv.insert(argv.end(), args.begin(), args.end());
+  return Start(argv, locale);
+}
+
+Result Folder::RunCommandLine(const std::string& arguments_text, const std::string& locale) const {
+  const fs::path file = root_ / "command-line";
+  std::ofstream(file, std::ios::binary) << '"' + WindowsPath(Program()) + "\" " + arguments_text;
+  return Start({Env("SCORES_LAUNCHER", ""), Env("SCORES_COMMAND_LINE_LAUNCHER", ""), WindowsPath(file)}, locale);
+}
+
+Result Folder::Start(std::vector<std::string> argv, const std::string& locale) const {
   std::vector<char*> raw;
   for (std::string& a : argv) raw.push_back(a.data());
   raw.push_back(nullptr);

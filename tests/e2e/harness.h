@@ -33,10 +33,20 @@ class Folder {
   // unless another is given.
   Result Run(const std::vector<std::string>& args, const std::string& locale = "C") const;
 
+  // Runs the Windows program with this exact text behind the program's path
+  // on its command line.
+  Result RunCommandLine(const std::string& arguments_text, const std::string& locale = "C") const;
+
  private:
+  Result Start(std::vector<std::string> argv, const std::string& locale) const;
+
   std::filesystem::path root_;
   std::filesystem::path work_;
 };
+
+// Whether the program under test is the Windows one, which takes one
+// command-line text: an empty argument or a double quote cannot reach it.
+bool WindowsCommandLine();
 
 // The error report the program gives for a failure.
 std::string Report(const std::string& text);
