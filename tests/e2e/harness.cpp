@@ -91,43 +91,63 @@ std::vector<std::string> Folder::Names() const {
 bool WindowsCommandLine() { return !Env("SCORES_COMMAND_LINE_LAUNCHER", "").empty(); }
 
 Result Folder::Run(const std::vector<std::string>& args, const std::string& locale) const {
+  return Spawn(args, {}, locale).Wait();
+}
+
+Result Folder::RunCommandLine(const std::string& arguments_text, const std::string& locale) const {
+  return Start(CommandLineLauncher(arguments_text), {}, locale).Wait();
+}
+
+Running Folder::Spawn(const std::vector<std::string>& args, const std::vector<std::string>& prefix,
+                      const std::string& locale) const {
   if (WindowsCommandLine()) {
     std::string text;
-    for (const std::string& arg : args) text += (text.empty() ? "" : " ") + (arg.empty() || HasSeparator(arg) ? '"' + arg + '"' : arg);
-    return RunCommandLine(text, locale);
+    for (const std::string& arg : args) {
+      text += (text.empty() ? "" : " ") + (arg.empty() || HasSeparator(arg) ? '"' + arg + '"' : arg);
+    }
+    return Start(CommandLineLauncher(text), prefix, locale);
   }
   std::vector<std::string> argv;
   if (const std::string launcher = Env("SCORES_LAUNCHER", ""); !launcher.empty()) argv.push_back(launcher);
   argv.push_back(Program());
   argv.insert(argv.end(), args.begin(), args.end());
-  return Start(argv, locale);
+  return Start(argv, prefix, locale);
 }
 
-Result Folder::RunCommandLine(const std::string& arguments_text, const std::string& locale) const {
-  const fs::path file = root_ / "command-line";
+std::vector<std::string> Folder::CommandLineLauncher(const std::string& arguments_text) const {
+  const fs::path file = root_ / ("command-line-" + std::to_string(++runs_));
   std::ofstream(file, std::ios::binary) << '"' + WindowsPath(Program()) + "\" " + arguments_text;
-  return Start({Env("SCORES_LAUNCHER", ""), Env("SCORES_COMMAND_LINE_LAUNCHER", ""), WindowsPath(file)}, locale);
+  return {Env("SCORES_LAUNCHER", ""), Env("SCORES_COMMAND_LINE_LAUNCHER", ""), WindowsPath(file)};
 }
 
-Result Folder::Start(std::vector<std::string> argv, const std::string& locale) const {
+Running Folder::Start(std::vector<std::string> argv, const std::vector<std::string>& prefix,
+                      const std::string& locale) const {
+  argv.insert(argv.begin(), prefix.begin(), prefix.end());
   std::vector<char*> raw;
   for (std::string& a : argv) raw.push_back(a.data());
   raw.push_back(nullptr);
-  const fs::path out = root_ / "stdout", err = root_ / "stderr";
+  Running running;
+  const std::string run = std::to_string(++runs_);
+  running.out = root_ / ("stdout-" + run);
+  running.err = root_ / ("stderr-" + run);
 
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    const int out_fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const int err_fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  running.pid = ::fork();
+  if (running.pid == 0) {
+    const int out_fd = ::open(running.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    const int err_fd = ::open(running.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
     const int null_fd = ::open("/dev/null", O_RDONLY);
     if (out_fd < 0 || err_fd < 0 || null_fd < 0 || ::chdir(work_.c_str()) != 0) ::_exit(126);
     ::dup2(null_fd, 0);
     ::dup2(out_fd, 1);
     ::dup2(err_fd, 2);
     ::setenv("LC_ALL", locale.c_str(), 1);
-    ::execv(raw[0], raw.data());
+    ::execvp(raw[0], raw.data());
     ::_exit(127);
   }
+  return running;
+}
+
+Result Running::Wait() const {
   int status = 0;
   ::waitpid(pid, &status, 0);
   Result result;

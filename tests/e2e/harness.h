@@ -15,6 +15,15 @@ struct Result {
   std::string err;
 };
 
+// A run that was started and not yet waited for.
+struct Running {
+  int pid = -1;
+  std::filesystem::path out;
+  std::filesystem::path err;
+
+  Result Wait() const;
+};
+
 // A fresh, empty working folder, removed again at the end of the test.
 class Folder {
  public:
@@ -33,12 +42,21 @@ class Folder {
   // unless another is given.
   Result Run(const std::vector<std::string>& args, const std::string& locale = "C") const;
 
+  // Starts the program without waiting for it, behind the prefix command
+  // (for example one that changes the user) where one is given.
+  Running Spawn(const std::vector<std::string>& args, const std::vector<std::string>& prefix = {},
+                const std::string& locale = "C") const;
+
   // Runs the Windows program with this exact text behind the program's path
   // on its command line.
   Result RunCommandLine(const std::string& arguments_text, const std::string& locale = "C") const;
 
  private:
-  Result Start(std::vector<std::string> argv, const std::string& locale) const;
+  std::vector<std::string> CommandLineLauncher(const std::string& arguments_text) const;
+  Running Start(std::vector<std::string> argv, const std::vector<std::string>& prefix,
+                const std::string& locale) const;
+
+  mutable int runs_ = 0;
 
   std::filesystem::path root_;
   std::filesystem::path work_;
