@@ -1,0 +1,43 @@
+// Properties of table files: whatever loads saves to a file of 101 CR LF
+// lines that loads to the same table, for both kinds.
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "common/error.h"
+#include "scores/table_file.h"
+
+namespace {
+
+constexpr scores::FieldWord kFirst[] = {
+    {"n", scores::Field::kName}, {"p", scores::Field::kPoints}, {"d", scores::Field::kDate}};
+constexpr scores::FieldWord kSecond[] = {{"name", scores::Field::kName},
+                                         {"punkte", scores::Field::kPoints},
+                                         {"zeit", scores::Field::kTime},
+                                         {"datum", scores::Field::kDate}};
+
+void Check(scores::TableLayout layout, const std::string& content) {
+  scores::ScoreTable table;
+  try {
+    scores::ParseTable(layout, content, table);
+  } catch (const scores::Error&) {
+    return;  // a damaged file is refused, which is fine
+  }
+  const std::string saved = scores::FormatTable(layout, table);
+  std::size_t lines = 0;
+  for (std::size_t at = 0; (at = saved.find("\r\n", at)) != std::string::npos; at += 2) ++lines;
+  if (lines != 101 || !saved.ends_with("\r\n&ok=1\r\n")) std::abort();
+  scores::ScoreTable again;
+  scores::ParseTable(layout, saved, again);
+  if (!(again == table)) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string content(reinterpret_cast<const char*>(data), size);
+  Check(kFirst, content);
+  Check(kSecond, content);
+  return 0;
+}
