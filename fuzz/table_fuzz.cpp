@@ -1,11 +1,13 @@
 // Properties of table files: whatever loads saves to a file of 101 CR LF
-// lines that loads to the same table, for both kinds.
+// lines that loads to the same table, for both kinds; and the one-pass field
+// search finds in any line what the plain head search finds.
 
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
 #include "common/error.h"
+#include "scores/record_line.h"
 #include "scores/table_file.h"
 
 namespace {
@@ -33,10 +35,22 @@ void Check(scores::TableLayout layout, const std::string& content) {
   if (!(again == table)) std::abort();
 }
 
+void CheckFieldSearch(std::string_view line) {
+  const std::string_view words[] = {"name", "punkte", "n", "p", "d"};
+  std::string_view values[std::size(words)];
+  for (int place : {1, 7, 10, 100}) {
+    scores::ExtractValues(line, words, place, values);
+    for (std::size_t i = 0; i < std::size(words); ++i) {
+      if (values[i] != scores::ExtractValue(scores::Head(words[i], place).text(), line)) std::abort();
+    }
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string content(reinterpret_cast<const char*>(data), size);
+  CheckFieldSearch(content.substr(0, 256));
   Check(kFirst, content);
   Check(kSecond, content);
   return 0;

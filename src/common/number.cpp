@@ -67,10 +67,16 @@ std::int32_t ParseNumber(std::string_view text) {
   return *value;
 }
 
-std::string FormatNumber(std::int32_t value) {
+void AppendNumber(std::string& out, std::int32_t value) {
   char buffer[16];
   const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return std::string(buffer, result.ptr);
+  out.append(buffer, result.ptr);
+}
+
+std::string FormatNumber(std::int32_t value) {
+  std::string text;
+  AppendNumber(text, value);
+  return text;
 }
 
 }  // namespace scores

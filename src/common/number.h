@@ -15,5 +15,6 @@ std::int32_t ParseNumber(std::string_view text);
 
 // Decimal text with "-" for negatives, no plus sign and no leading zeros.
 std::string FormatNumber(std::int32_t value);
+void AppendNumber(std::string& out, std::int32_t value);
 
 }  // namespace scores

@@ -1,15 +1,32 @@
 #include "scores/record_line.h"
 
-#include "common/number.h"
+#include <algorithm>
 
 namespace scores {
+namespace {
 
-std::string Head(std::string_view word, int place) {
-  std::string head = "&";
-  head += word;
-  head += FormatNumber(place);
-  head += '=';
-  return head;
+// The decimal digits of a place from 1 to 999, without a library call: a
+// load and a save write and compare hundreds of them.
+std::string_view PlaceDigits(int place, char (&digits)[3]) {
+  std::size_t size = 0;
+  if (place >= 100) digits[size++] = static_cast<char>('0' + place / 100 % 10);
+  if (place >= 10) digits[size++] = static_cast<char>('0' + place / 10 % 10);
+  digits[size++] = static_cast<char>('0' + place % 10);
+  return {digits, size};
+}
+
+}  // namespace
+
+Head::Head(std::string_view word, int place) {
+  char digits[3];
+  const std::string_view number = PlaceDigits(place, digits);
+  word = word.substr(0, sizeof text_ - 2 - number.size());
+  char* out = text_;
+  *out++ = '&';
+  out = std::copy(word.begin(), word.end(), out);
+  out = std::copy(number.begin(), number.end(), out);
+  *out++ = '=';
+  size_ = static_cast<std::size_t>(out - text_);
 }
 
 std::string_view ExtractValue(std::string_view head, std::string_view line) {
@@ -17,6 +34,36 @@ std::string_view ExtractValue(std::string_view head, std::string_view line) {
   if (found == std::string_view::npos) return {};
   const std::string_view rest = line.substr(found + head.size());
   return rest.substr(0, rest.find('&'));
+}
+
+void ExtractValues(std::string_view line, std::span<const std::string_view> words, int place,
+                   std::span<std::string_view> values) {
+  char digits[3];
+  const std::string_view number = PlaceDigits(place, digits);
+  std::fill(values.begin(), values.end(), std::string_view());
+  unsigned found = 0;
+  const unsigned all = (1u << words.size()) - 1;
+  // Every head starts with "&", so it can only occur where a pair starts: each
+  // pair is looked at once, and a word takes the first pair whose key is its.
+  // Plain loops: the pairs are a few bytes long, too short for a library call.
+  const char* at = line.data();
+  const char* const end = at + line.size();
+  while (at != end && *at != '&') ++at;
+  while (at != end && found != all) {
+    const char* const pair = ++at;
+    while (at != end && *at != '&') ++at;
+    const auto size = static_cast<std::size_t>(at - pair);
+    for (std::size_t i = 0; i < words.size(); ++i) {
+      const std::string_view word = words[i];
+      const std::size_t key = word.size() + number.size();
+      if ((found & (1u << i)) || size <= key || pair[key] != '=') continue;
+      if (!std::equal(word.begin(), word.end(), pair) || !std::equal(number.begin(), number.end(), pair + word.size())) {
+        continue;
+      }
+      values[i] = std::string_view(pair + key + 1, size - key - 1);
+      found |= 1u << i;
+    }
+  }
 }
 
 }  // namespace scores

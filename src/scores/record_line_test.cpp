@@ -34,8 +34,37 @@ TEST(ExtractValue, FindsAForgedHeadInsideACutName) {
 }
 
 TEST(Head, IsAmpersandWordPlaceEquals) {
-  EXPECT_EQ(Head("n", 7), "&n7=");
-  EXPECT_EQ(Head("punkte", 100), "&punkte100=");
+  EXPECT_EQ(Head("n", 7).text(), "&n7=");
+  EXPECT_EQ(Head("punkte", 100).text(), "&punkte100=");
+}
+
+}  // namespace
+}  // namespace scores
+
+namespace scores {
+namespace {
+
+// One pass over a line finds for each word what ExtractValue finds for its head.
+TEST(ExtractValues, AgreesWithExtractValueForEveryHead) {
+  const std::string_view words[] = {"name", "punkte", "zeit", "datum", "n", "p"};
+  const char* lines[] = {
+      "&name7=Anna&punkte7=12&zeit7=95&datum7=14.12.2001",
+      "&datum7=x&zeit7=1&name7=&punkte7=3",
+      "&name7=a&name7=b&punkte7=1&punkte7=2",
+      "&name70=no&name7=yes&punkte77=1",
+      "name7=x&&punkte7==5=&zeit7",
+      "&n7=x&p7=2147483647&p7=5&d7=&name7=long",
+      "",
+      "&",
+      "&&&",
+  };
+  for (const char* line : lines) {
+    std::string_view values[std::size(words)];
+    ExtractValues(line, words, 7, values);
+    for (std::size_t i = 0; i < std::size(words); ++i) {
+      EXPECT_EQ(values[i], ExtractValue(Head(words[i], 7).text(), line)) << words[i] << " in " << line;
+    }
+  }
 }
 
 }  // namespace

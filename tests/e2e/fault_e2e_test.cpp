@@ -14,7 +14,6 @@
 
 #include <chrono>
 #include <random>
-#include <regex>
 
 #include "harness.h"
 
@@ -30,9 +29,14 @@ bool IsWholeFirstKindTable(const std::string& content) {
   for (int place = 1; place <= 100; ++place) {
     const std::size_t end = content.find("\r\n", at);
     if (end == std::string::npos) return false;
+    const std::string line = content.substr(at, end - at);
     const std::string n = std::to_string(place);
-    const std::regex line("&n" + n + "=[^&\r]*&p" + n + "=-?[0-9]+&d" + n + "=[^&\r]*");
-    if (!std::regex_match(content.substr(at, end - at), line)) return false;
+    const std::size_t p = line.find("&p" + n + "=");
+    const std::size_t d = line.find("&d" + n + "=");
+    if (!line.starts_with("&n" + n + "=") || p == std::string::npos || d == std::string::npos || d < p) return false;
+    if (std::count(line.begin(), line.end(), '&') != 3 || line.find('\r') != std::string::npos) return false;
+    const std::string score = line.substr(p + n.size() + 3, d - p - n.size() - 3);
+    if (score.empty() || score.find_first_not_of("-0123456789") != std::string::npos) return false;
     at = end + 2;
   }
   return content.substr(at) == "&ok=1\r\n";
@@ -72,7 +76,9 @@ TEST(Faults, RunsStartedTogetherKeepEveryEntry) {
           std::string(c.command) == "config" ? "&" + player + "=" + std::to_string(i) : "=" + player + "&";
       EXPECT_NE(content.find(entry), std::string::npos) << c.command << " lost player" << i;
     }
-    if (std::string(c.command) == "hs_eintrag") EXPECT_TRUE(IsWholeFirstKindTable(content));
+    if (std::string(c.command) == "hs_eintrag") {
+      EXPECT_TRUE(IsWholeFirstKindTable(content));
+    }
     EXPECT_EQ(folder.Names(), std::vector<std::string>{c.file}) << c.command;
   }
 }
