@@ -160,12 +160,13 @@ std::string ReadFile(const std::string& path) {
   if (fd < 0) ThrowErrno();
   std::string content;
   struct stat st;
-  // One read of the size the file has; the loop only matters if it grows.
-  std::size_t capacity = ::fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<std::size_t>(st.st_size) + 1 : 4096;
+  // One read of the size the file has, into a buffer one byte larger so that
+  // the end shows without a second buffer; it grows only if the file does.
+  std::size_t chunk = ::fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<std::size_t>(st.st_size) + 1 : 4096;
   for (;;) {
     const std::size_t used = content.size();
-    content.resize(used + capacity);
-    const ssize_t got = Calls().read(fd, content.data() + used, capacity);
+    content.resize(used + chunk);
+    const ssize_t got = Calls().read(fd, content.data() + used, chunk);
     if (got < 0 && errno == EINTR) {
       content.resize(used);
       continue;
@@ -177,7 +178,8 @@ std::string ReadFile(const std::string& path) {
     }
     content.resize(used + static_cast<std::size_t>(got));
     if (got == 0) break;
-    capacity = std::max<std::size_t>(capacity, 4096);
+    const std::size_t spare = content.capacity() - content.size();
+    chunk = spare > 0 ? spare : content.size();
   }
   if (Calls().close(fd) != 0) ThrowErrno();
   return content;

@@ -1,6 +1,7 @@
 #include "scores/record_line.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace scores {
 namespace {
@@ -13,6 +14,11 @@ std::string_view PlaceDigits(int place, char (&digits)[3]) {
   if (place >= 10) digits[size++] = static_cast<char>('0' + place / 10 % 10);
   digits[size++] = static_cast<char>('0' + place % 10);
   return {digits, size};
+}
+
+const char* FindAmpersand(const char* from, const char* end) {
+  const void* found = std::memchr(from, '&', static_cast<std::size_t>(end - from));
+  return found != nullptr ? static_cast<const char*>(found) : end;
 }
 
 }  // namespace
@@ -45,13 +51,11 @@ void ExtractValues(std::string_view line, std::span<const std::string_view> word
   const unsigned all = (1u << words.size()) - 1;
   // Every head starts with "&", so it can only occur where a pair starts: each
   // pair is looked at once, and a word takes the first pair whose key is its.
-  // Plain loops: the pairs are a few bytes long, too short for a library call.
-  const char* at = line.data();
-  const char* const end = at + line.size();
-  while (at != end && *at != '&') ++at;
+  const char* const end = line.data() + line.size();
+  const char* at = FindAmpersand(line.data(), end);
   while (at != end && found != all) {
     const char* const pair = ++at;
-    while (at != end && *at != '&') ++at;
+    at = FindAmpersand(at, end);
     const auto size = static_cast<std::size_t>(at - pair);
     for (std::size_t i = 0; i < words.size(); ++i) {
       const std::string_view word = words[i];
