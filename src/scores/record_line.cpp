@@ -17,6 +17,7 @@ std::string_view PlaceDigits(int place, char (&digits)[3]) {
 }
 
 const char* FindAmpersand(const char* from, const char* end) {
+  if (from == end) return end;  // an empty line may have no data at all
   const void* found = std::memchr(from, '&', static_cast<std::size_t>(end - from));
   return found != nullptr ? static_cast<const char*>(found) : end;
 }
