@@ -13,8 +13,9 @@
 
 namespace scores::platform {
 
-// Arguments 1 to 4 of the run; a missing one is empty.
-using Arguments = std::array<std::string, 5>;  // [0] unused, so that args[1] is argument 1
+// The program as it was started ([0]) and arguments 1 to 4 of the run; a
+// missing one is empty.
+using Arguments = std::array<std::string, 5>;
 
 Arguments CommandArguments(int argc, char** argv);
 
