@@ -3,14 +3,12 @@
 //
 //   driver time ROUNDS DIR CMD_A... [-- CMD_B... [-- CMD_C...]]
 //       Runs the commands in turn (A B C A B C ...) in DIR, ROUNDS times, and
-//       prints for each its median wall time in microseconds and the peak
-//       resident memory of its runs in KiB.
+//       prints for each its median wall time in microseconds.
 //   driver table FILE NAME_BYTES
 //       Writes a full first-kind table whose 100 names are NAME_BYTES long.
 
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -30,7 +28,6 @@ namespace {
 struct Command {
   std::vector<std::string> argv;
   std::vector<double> micros;
-  long peak_kib = 0;
 };
 
 double RunOnce(Command& command) {
@@ -48,15 +45,13 @@ double RunOnce(Command& command) {
     std::exit(1);
   }
   int status;
-  rusage usage{};
-  wait4(pid, &status, 0, &usage);
+  waitpid(pid, &status, 0);
   const auto end = std::chrono::steady_clock::now();
   posix_spawn_file_actions_destroy(&actions);
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
     std::fprintf(stderr, "%s failed\n", argv[0]);
     std::exit(1);
   }
-  command.peak_kib = std::max(command.peak_kib, usage.ru_maxrss);
   return std::chrono::duration<double, std::micro>(end - start).count();
 }
 
@@ -84,7 +79,7 @@ int Time(int argc, char** argv) {
   for (int round = 0; round < rounds; ++round) {
     for (Command& c : commands) c.micros.push_back(RunOnce(c));
   }
-  for (const Command& c : commands) std::printf("%.1f %ld\n", Median(c.micros), c.peak_kib);
+  for (const Command& c : commands) std::printf("%.1f\n", Median(c.micros));
   return 0;
 }
 
