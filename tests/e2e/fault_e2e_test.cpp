@@ -3,6 +3,7 @@
 // that nothing is lost and no file is left half-written.
 
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/mount.h>
@@ -133,11 +134,14 @@ TEST(Faults, AKilledRunLeavesTheOldTableOrTheNewOneWhole) {
   EXPECT_EQ(folder.Names(), std::vector<std::string>{"t.txt"}) << "a temporary file stayed behind";
 }
 
-// A small file system mounted over the test's folder for its lifetime.
+// A small file system mounted over the test's folder for its lifetime, in a
+// mount namespace of the test's own, so that it goes away with the test even
+// when the test dies.
 class SmallDisk {
  public:
   explicit SmallDisk(const fs::path& at) : at_(at) {
-    mounted_ = ::mount("tmpfs", at.c_str(), "tmpfs", 0, "size=256k,mode=0755") == 0;
+    mounted_ = ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+               ::mount("tmpfs", at.c_str(), "tmpfs", 0, "size=256k,mode=0755") == 0;
   }
   ~SmallDisk() {
     if (mounted_) ::umount(at_.c_str());
