@@ -17,16 +17,10 @@
 #include "common/error.h"
 #include "platform/platform.h"
 #include "platform/posix_calls.h"
+#include "platform/temp_name.h"
 
 namespace scores::platform {
 namespace {
-
-// Temporary files are named ".scores-XXXXXX.tmp": short, so that any name a
-// plain create accepts still works, and recognisable, so that a later run
-// can remove the ones a killed run left behind.
-constexpr std::string_view kTempPrefix = ".scores-";
-constexpr std::string_view kTempSuffix = ".tmp";
-constexpr std::size_t kTempRandomLength = 6;
 
 int OpenCall(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
 
@@ -73,15 +67,10 @@ void WriteAll(int fd, std::string_view content) {
 class TempFile {
  public:
   TempFile(const std::string& directory, mode_t mode) {
-    static const char kAlphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    auto seed = static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
-                (static_cast<unsigned long long>(::getpid()) << 32);
+    auto seed = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+                (static_cast<std::uint64_t>(::getpid()) << 32);
     for (int attempt = 0; attempt < 100; ++attempt) {
-      std::string random;
-      for (std::size_t i = 0; i < kTempRandomLength; ++i, seed = seed * 6364136223846793005ULL + 1442695040888963407ULL) {
-        random += kAlphabet[(seed >> 33) % (sizeof kAlphabet - 1)];
-      }
-      path_ = directory + std::string(kTempPrefix) + random + std::string(kTempSuffix);
+      path_ = directory + TempFileName(seed);
       fd_ = Calls().open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
       if (fd_ >= 0 || errno != EEXIST) break;
     }
@@ -215,12 +204,8 @@ void RemoveStaleTemporaries(int dir_fd) {
     ::close(listing_fd);
     return;
   }
-  const std::size_t length = kTempPrefix.size() + kTempRandomLength + kTempSuffix.size();
   while (const dirent* entry = ::readdir(dir)) {
-    const std::string_view name = entry->d_name;
-    if (name.size() == length && name.starts_with(kTempPrefix) && name.ends_with(kTempSuffix)) {
-      ::unlinkat(dir_fd, entry->d_name, 0);
-    }
+    if (IsTempFileName(entry->d_name)) ::unlinkat(dir_fd, entry->d_name, 0);
   }
   ::closedir(dir);
 }

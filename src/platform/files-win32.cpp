@@ -8,18 +8,14 @@
 #undef ReplaceFile  // the program's own, not the Win32 macro
 
 #include <chrono>
-#include <random>
 
 #include "common/error.h"
 #include "platform/platform.h"
+#include "platform/temp_name.h"
 #include "platform/win32_files.h"
 
 namespace scores::platform {
 namespace {
-
-constexpr std::string_view kTempPrefix = ".scores-";
-constexpr std::string_view kTempSuffix = ".tmp";
-constexpr std::size_t kTempRandomLength = 6;
 
 // Virus scanners and indexers hold files open for a moment; a replace that
 // meets one is tried again for this long before the error is reported.
@@ -87,13 +83,10 @@ void WriteAll(HANDLE file, std::string_view content) {
 class TempFile {
  public:
   explicit TempFile(const std::string& directory) {
-    static const char kAlphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    std::minstd_rand random(static_cast<unsigned>(::GetCurrentProcessId()) ^
-                            static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    auto seed = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+                (static_cast<std::uint64_t>(::GetCurrentProcessId()) << 32);
     for (int attempt = 0; attempt < 100; ++attempt) {
-      std::string name(kTempPrefix);
-      for (std::size_t i = 0; i < kTempRandomLength; ++i) name += kAlphabet[random() % (sizeof kAlphabet - 1)];
-      path_ = directory + name + std::string(kTempSuffix);
+      path_ = directory + TempFileName(seed);
       file_ = ::CreateFileA(path_.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
       if (file_ != INVALID_HANDLE_VALUE || ::GetLastError() != ERROR_FILE_EXISTS) break;
@@ -151,18 +144,21 @@ std::string ReadFile(const std::string& path) {
   if (!file.valid()) ThrowLastError();
   std::string content;
   LARGE_INTEGER size{};
-  std::size_t capacity = ::GetFileSizeEx(file.get(), &size) && size.QuadPart > 0
-                             ? static_cast<std::size_t>(size.QuadPart) + 1
-                             : 4096;
+  // One read of the size the file has, into a buffer one byte larger so that
+  // the end shows without a second buffer; it grows only if the file does.
+  std::size_t wanted = ::GetFileSizeEx(file.get(), &size) && size.QuadPart > 0
+                           ? static_cast<std::size_t>(size.QuadPart) + 1
+                           : 4096;
   for (;;) {
     const std::size_t used = content.size();
-    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(capacity, 1u << 30));
+    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(wanted, 1u << 30));
     content.resize(used + chunk);
     DWORD got = 0;
     if (!::ReadFile(file.get(), content.data() + used, chunk, &got, nullptr)) ThrowLastError();
     content.resize(used + got);
     if (got == 0) break;
-    capacity = std::max<std::size_t>(capacity, 4096);
+    const std::size_t spare = content.capacity() - content.size();
+    wanted = spare > 0 ? spare : content.size();
   }
   file.Close();
   return content;
@@ -187,11 +183,10 @@ void ReplaceFile(const std::string& path, std::string_view content) {
 void RemoveStaleTemporaries(const std::string& directory) {
   const std::string folder = directory.ends_with('\\') ? directory : directory + "\\";
   WIN32_FIND_DATAA found;
-  const HANDLE search = ::FindFirstFileA((folder + std::string(kTempPrefix) + "*" + std::string(kTempSuffix)).c_str(), &found);
+  const HANDLE search = ::FindFirstFileA((folder + kTempFilePattern).c_str(), &found);
   if (search == INVALID_HANDLE_VALUE) return;
-  const std::size_t length = kTempPrefix.size() + kTempRandomLength + kTempSuffix.size();
   do {
-    if (std::string_view(found.cFileName).size() == length) ::DeleteFileA((folder + found.cFileName).c_str());
+    if (IsTempFileName(found.cFileName)) ::DeleteFileA((folder + found.cFileName).c_str());
   } while (::FindNextFileA(search, &found));
   ::FindClose(search);
 }

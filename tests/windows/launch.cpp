@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -21,9 +22,15 @@ int main(int argc, char** argv) {
   startup.hStdOutput = ::GetStdHandle(STD_OUTPUT_HANDLE);
   startup.hStdError = ::GetStdHandle(STD_ERROR_HANDLE);
   PROCESS_INFORMATION process{};
-  if (!::CreateProcessA(nullptr, command_line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
-                        &process)) {
-    return 122;
+  // Wine now and then refuses a start under load; a real caller would try again.
+  for (int attempt = 0;; ++attempt) {
+    std::string text = command_line;  // CreateProcessA may write to it
+    if (::CreateProcessA(nullptr, text.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process)) break;
+    if (attempt == 10) {
+      std::fprintf(stderr, "launch: CreateProcessA failed with error %lu\n", ::GetLastError());
+      return 122;
+    }
+    ::Sleep(100);
   }
   ::WaitForSingleObject(process.hProcess, INFINITE);
   DWORD exit_code = 123;
