@@ -22,8 +22,9 @@ TEST(Command, NoArgumentsShowsTheInformationAndTouchesNothing) {
   EXPECT_TRUE(folder.Names().empty());
 }
 
-TEST(Command, AnEmptyFirstArgumentShowsTheInformationToo) {
-  if (WindowsCommandLine()) GTEST_SKIP() << "an empty argument makes no argument on a command line";
+// An empty argument reaches only the Linux program: on a Windows command
+// line it makes no argument at all.
+TEST(LinuxCommand, AnEmptyFirstArgumentShowsTheInformationToo) {
   Folder folder;
   const Result r = folder.Run({"", "t.txt"});
   EXPECT_EQ(r.exit_code, 0);
@@ -78,9 +79,11 @@ namespace e2e {
 namespace {
 
 // The stored date follows the user's locale: German gives day.month.year.
-TEST(Command, TheDateFollowsTheUsersLocale) {
-  if (std::getenv("SCORES_LAUNCHER") != nullptr) GTEST_SKIP() << "the Windows date has its own test";
-  if (std::setlocale(LC_TIME, "de_DE.UTF-8") == nullptr) GTEST_SKIP() << "no de_DE.UTF-8 locale on this machine";
+// The Windows program's date has a test of its own.
+TEST(LinuxCommand, TheDateFollowsTheUsersLocale) {
+  if (std::setlocale(LC_TIME, "de_DE.UTF-8") == nullptr) {
+    SKIP_OR_FAIL("no de_DE.UTF-8 locale on this machine (localedef -i de_DE -f UTF-8 de_DE.UTF-8 makes one)");
+  }
   std::setlocale(LC_TIME, "C");
   const std::time_t now = std::time(nullptr);
   std::tm local{};

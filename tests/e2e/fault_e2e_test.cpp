@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <random>
 
 #include "harness.h"
@@ -44,13 +45,6 @@ bool IsWholeFirstKindTable(const std::string& content) {
 }
 
 bool IsTemporary(const std::string& name) { return name.starts_with(".scores-"); }
-
-// Why a test that mounts a file system or changes the user cannot run here.
-std::string NoLinuxRoot() {
-  if (WindowsCommandLine()) return "a Linux test";
-  if (::geteuid() != 0) return "needs root (to mount a file system or change the user)";
-  return "";
-}
 
 TEST(Faults, RunsStartedTogetherKeepEveryEntry) {
   constexpr int kRuns = 50;
@@ -84,8 +78,9 @@ TEST(Faults, RunsStartedTogetherKeepEveryEntry) {
   }
 }
 
-TEST(Faults, AKilledRunLeavesTheOldTableOrTheNewOneWhole) {
-  if (WindowsCommandLine()) GTEST_SKIP() << "a Linux test";
+// The tests of the suite LinuxFaults run only against the Linux program.
+
+TEST(LinuxFaults, AKilledRunLeavesTheOldTableOrTheNewOneWhole) {
   // Long names make reading and writing take long enough for kills to land
   // inside them as well as before and after.
   std::vector<Row> rows;
@@ -135,29 +130,39 @@ TEST(Faults, AKilledRunLeavesTheOldTableOrTheNewOneWhole) {
 }
 
 // A small file system mounted over the test's folder for its lifetime, in a
-// mount namespace of the test's own, so that it goes away with the test even
-// when the test dies.
+// mount namespace of the test's own. Where "/" is a mount point (a machine, a
+// container) it is made private first, so that the mount is seen nowhere
+// else and goes away with the test even when the test dies. In a chroot "/"
+// is no mount point; there the mount may show outside too, until the
+// unmount at the end.
 class SmallDisk {
  public:
   explicit SmallDisk(const fs::path& at) : at_(at) {
-    mounted_ = ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
-               ::mount("tmpfs", at.c_str(), "tmpfs", 0, "size=256k,mode=0755") == 0;
+    if (::unshare(CLONE_NEWNS) != 0) {
+      failure_ = std::string("unshare: ") + std::strerror(errno);
+      return;
+    }
+    ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr);
+    if (::mount("tmpfs", at.c_str(), "tmpfs", 0, "size=256k,mode=0755") != 0) {
+      failure_ = std::string("mount: ") + std::strerror(errno);
+    }
   }
   ~SmallDisk() {
-    if (mounted_) ::umount(at_.c_str());
+    if (failure_.empty()) ::umount(at_.c_str());
   }
-  bool mounted() const { return mounted_; }
+  // Why the file system could not be mounted, or empty.
+  const std::string& failure() const { return failure_; }
 
  private:
   fs::path at_;
-  bool mounted_ = false;
+  std::string failure_;
 };
 
-TEST(Faults, AFullDiskReportsError101AndKeepsTheOldFile) {
-  if (const std::string why = NoLinuxRoot(); !why.empty()) GTEST_SKIP() << why;
+TEST(LinuxFaults, AFullDiskReportsError101AndKeepsTheOldFile) {
+  if (const std::string why = NoRoot(); !why.empty()) SKIP_OR_FAIL(why);
   Folder folder;
   const SmallDisk disk(folder.path());
-  if (!disk.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here";
+  if (!disk.failure().empty()) SKIP_OR_FAIL("cannot mount a small file system: " + disk.failure());
   std::string kept;
   int entered = 0, refused = 0;
   for (int n = 0; n < 60 && refused < 20; ++n) {
@@ -183,41 +188,50 @@ TEST(Faults, AFullDiskReportsError101AndKeepsTheOldFile) {
   EXPECT_EQ(folder.Names(), std::vector<std::string>{"t.txt"});
 }
 
-TEST(Faults, WhatTheUserMayNotWriteIsRefusedAndKept) {
-  if (const std::string why = NoLinuxRoot(); !why.empty()) GTEST_SKIP() << why;
+// Root may write anything, so as root each case runs as the user nobody; as
+// another user it runs as that user, and only the case that needs a second
+// user is left out.
+TEST(LinuxFaults, WhatTheUserMayNotWriteIsRefusedAndKept) {
+  const bool root = ::geteuid() == 0;
   const std::vector<std::string> nobody = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
   struct Case {
     const char* name;
     fs::perms folder;
     fs::perms file;
     std::vector<std::string> args;
+    bool needs_another_user = false;
   };
   using P = fs::perms;
   const Case cases[] = {
-      {"another user's file and folder", P(0755), P(0644), {"hs_eintrag", "t.txt", "Anna", "500"}},
+      {"another user's file and folder", P(0755), P(0644), {"hs_eintrag", "t.txt", "Anna", "500"}, true},
       {"a read-only file", P(0777), P(0444), {"hs_eintrag", "t.txt", "Anna", "500"}},
       {"a read-only folder", P(0555), P(0666), {"hs_eintrag", "t.txt", "Anna", "500"}},
       {"reset in a read-only folder", P(0555), P(0666), {"hs_reset", "t.txt"}},
       {"settings in a read-only folder", P(0555), P(0666), {"config", "a", "1"}},
   };
+  std::string left_out;
   for (const Case& c : cases) {
+    if (c.needs_another_user && !root) {
+      left_out = c.name;
+      continue;
+    }
     Folder folder;
     folder.Write("t.txt", Fixture("first_kind.txt"));
     folder.Write("config.dat", "&a=0");
     fs::permissions(folder.path().parent_path(), P(0755));
     fs::permissions(folder.path() / "t.txt", c.file);
     fs::permissions(folder.path(), c.folder);
-    const Result r = folder.Spawn(c.args, nobody).Wait();
+    const Result r = folder.Spawn(c.args, root ? nobody : std::vector<std::string>{}).Wait();
     EXPECT_EQ(r.exit_code, 1) << c.name;
     EXPECT_EQ(r.err, Report("Dateizugriff verweigert.")) << c.name;
     EXPECT_EQ(folder.Read("t.txt"), Fixture("first_kind.txt")) << c.name;
     EXPECT_EQ(folder.Read("config.dat"), "&a=0") << c.name;
     EXPECT_EQ(folder.Names(), (std::vector<std::string>{"config.dat", "t.txt"})) << c.name;
   }
+  if (!left_out.empty()) SKIP_OR_FAIL("the case '" + left_out + "' needs root (to run as another user)");
 }
 
-TEST(Faults, ALinkedTableStaysALinkAndAFileKeepsItsMode) {
-  if (WindowsCommandLine()) GTEST_SKIP() << "a Linux test";
+TEST(LinuxFaults, ALinkedTableStaysALinkAndAFileKeepsItsMode) {
   Folder folder;
   fs::create_directory(folder.path() / "real");
   folder.Write("real/table.txt", Fixture("first_kind.txt"));
@@ -238,8 +252,7 @@ TEST(Faults, ALinkedTableStaysALinkAndAFileKeepsItsMode) {
   EXPECT_EQ(folder.Names(), (std::vector<std::string>{"dangling.txt", "real", "t.txt"}));
 }
 
-TEST(Faults, ALockHeldTooLongEndsInError32) {
-  if (WindowsCommandLine()) GTEST_SKIP() << "a Linux test";
+TEST(LinuxFaults, ALockHeldTooLongEndsInError32) {
   Folder folder;
   folder.Write("t.txt", Fixture("first_kind.txt"));
   const pid_t holder = ::fork();

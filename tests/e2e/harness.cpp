@@ -88,6 +88,13 @@ std::vector<std::string> Folder::Names() const {
   return names;
 }
 
+bool EveryTestRequired() {
+  const std::string ci = Env("CI", "");
+  return !ci.empty() && ci != "0" && ci != "false";
+}
+
+std::string NoRoot() { return ::geteuid() == 0 ? "" : "needs root (to mount a file system or change the user)"; }
+
 bool WindowsCommandLine() { return !Env("SCORES_COMMAND_LINE_LAUNCHER", "").empty(); }
 
 Result Folder::Run(const std::vector<std::string>& args, const std::string& locale) const {

@@ -66,6 +66,14 @@ class Folder {
 // command-line text: an empty argument or a double quote cannot reach it.
 bool WindowsCommandLine();
 
+// Whether every test must run (the environment variable CI is set): a test
+// that cannot run on this machine then fails instead of being skipped.
+bool EveryTestRequired();
+
+// Why a test that needs root (to mount a file system or change the user)
+// cannot run here, or empty when it can.
+std::string NoRoot();
+
 // The error report the program gives for a failure.
 std::string Report(const std::string& text);
 
@@ -88,3 +96,12 @@ std::string FirstKindFile(const std::vector<Row>& rows);
 std::string SecondKindFile(const std::vector<Row>& rows);
 
 }  // namespace e2e
+
+// Ends a test that cannot run on this machine: skipped with the reason, or
+// failed with it where every test must run.
+#define SKIP_OR_FAIL(reason)                                                                      \
+  do {                                                                                            \
+    const std::string why_ = (reason);                                                            \
+    if (::e2e::EveryTestRequired()) FAIL() << "required (CI is set) but cannot run here: " << why_; \
+    GTEST_SKIP() << why_;                                                                         \
+  } while (false)

@@ -16,12 +16,8 @@
 namespace e2e {
 namespace {
 
-class Windows : public testing::Test {
- protected:
-  void SetUp() override {
-    if (!WindowsCommandLine()) GTEST_SKIP() << "runs only against the Windows program";
-  }
-};
+// The tests of the suite Windows run only against the Windows program.
+using Windows = testing::Test;
 
 // Each text follows the program's path on the command line; the stored
 // setting shows what reached the program as arguments 2 and 3.

@@ -2,12 +2,18 @@
 # Shows the information message and an error report of scores.exe in real
 # windows under Xvfb, checks their caption, takes a screenshot of each into
 # the artefacts folder, closes each with Return (the OK button) and checks
-# the exit code. Exit 77 (skipped) where Xvfb or xdotool are missing.
+# the exit code. Where Xvfb, xdotool or import are missing: exit 77
+# (skipped), or 1 when CI is set and every test must run.
 set -euo pipefail
 exe=$1
 artefacts=$2
 for tool in Xvfb xdotool import wine wineserver; do
-  command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
+  if ! command -v "$tool" >/dev/null; then
+    case "${CI:-}" in
+      "" | 0 | false) echo "skipped: $tool is not installed"; exit 77 ;;
+      *) echo "FAIL: $tool is not installed, and CI requires this test"; exit 1 ;;
+    esac
+  fi
 done
 
 tmp=$(mktemp -d)
