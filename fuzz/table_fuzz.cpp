@@ -7,17 +7,11 @@
 #include <string>
 
 #include "common/error.h"
+#include "scores/layouts.h"
 #include "scores/record_line.h"
 #include "scores/table_file.h"
 
 namespace {
-
-constexpr scores::FieldWord kFirst[] = {
-    {"n", scores::Field::kName}, {"p", scores::Field::kPoints}, {"d", scores::Field::kDate}};
-constexpr scores::FieldWord kSecond[] = {{"name", scores::Field::kName},
-                                         {"punkte", scores::Field::kPoints},
-                                         {"zeit", scores::Field::kTime},
-                                         {"datum", scores::Field::kDate}};
 
 void Check(scores::TableLayout layout, const std::string& content) {
   scores::ScoreTable table;
@@ -36,7 +30,9 @@ void Check(scores::TableLayout layout, const std::string& content) {
 }
 
 void CheckFieldSearch(std::string_view line) {
-  const std::string_view words[] = {"name", "punkte", "n", "p", "d"};
+  const std::string_view words[] = {scores::kSecondKind[0].word, scores::kSecondKind[1].word,
+                                    scores::kFirstKind[0].word, scores::kFirstKind[1].word,
+                                    scores::kFirstKind[2].word};
   std::string_view values[std::size(words)];
   for (int place : {1, 7, 10, 100}) {
     scores::ExtractValues(line, words, place, values);
@@ -51,7 +47,7 @@ void CheckFieldSearch(std::string_view line) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string content(reinterpret_cast<const char*>(data), size);
   CheckFieldSearch(content.substr(0, 256));
-  Check(kFirst, content);
-  Check(kSecond, content);
+  Check(scores::kFirstKind, content);
+  Check(scores::kSecondKind, content);
   return 0;
 }

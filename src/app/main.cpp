@@ -8,6 +8,7 @@
 #include "platform/platform.h"
 
 int main(int argc, char** argv) {
+  scores::platform::PrepareProcess();
   const std::string title = scores::platform::Title(argc, argv);
   try {
     scores::RunCommand(scores::platform::CommandArguments(argc, argv), title);

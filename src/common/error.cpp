@@ -10,6 +10,15 @@ std::string FillIn(const std::string& format, const std::string& subject) {
   return at == std::string::npos ? format : format.substr(0, at) + subject + format.substr(at + 2);
 }
 
+std::string OneLine(std::string_view text) {
+  std::string line(text);
+  for (char& c : line) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) c = '?';
+  }
+  return line;
+}
+
 Error IoError(int number) {
   switch (number) {
     case 2: return Error(number, "Datei nicht gefunden");

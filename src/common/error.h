@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <string>
+#include <string_view>
 
 namespace scores {
 
@@ -48,6 +49,11 @@ inline constexpr int kDiskFull = 101;
 // The format of the report: a full stop is added when the text's last byte
 // sorts after "." (a letter or a digit, but not a blank or a ".").
 std::string ReportFormat(const Error& error);
+
+// The user's text as a one-line report shows it: each byte below 0x20 and
+// 0x7F as "?", so that the report stays one line and sends nothing to a
+// terminal but text.
+std::string OneLine(std::string_view text);
 
 // Puts the subject in place of the first "%s" of the format.
 std::string FillIn(const std::string& format, const std::string& subject);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace scores {
@@ -9,5 +10,9 @@ namespace scores {
 // characters that the caller's place refuses too ("=" in a settings key).
 // Raises the invalid-character error naming the whole text.
 void RequireStorable(std::string_view text, std::string_view extra = {});
+
+// The program's own text (the date in the user's format) with what would not
+// read back whole dropped, so that it never adds a field or a line.
+std::string DropUnstorable(std::string_view text);
 
 }  // namespace scores

@@ -36,3 +36,20 @@ TEST(SplitCommandLine, FollowsTheQuoteRules) {
 
 }  // namespace
 }  // namespace scores
+
+namespace scores {
+namespace {
+
+// Split wide, a fullwidth quote (U+FF02) or ampersand (U+FF06), which the
+// system's conversion to the code page may turn into '"' or '&', stays a
+// character inside its token.
+TEST(SplitCommandLine, AWideTextSplitsOnlyAtAsciiQuotesAndSeparators) {
+  const std::vector<std::wstring> tokens =
+      SplitCommandLine<wchar_t>(L"s hs_eintrag t.txt Anna\xFF02 999999 \xFF02 5\x3000x");
+  EXPECT_EQ(tokens, (std::vector<std::wstring>{L"s", L"hs_eintrag", L"t.txt", L"Anna\xFF02", L"999999", L"\xFF02",
+                                               L"5\x3000x"}));
+  EXPECT_EQ(SplitCommandLine<wchar_t>(L"s \"a b\" \"\" c"), (std::vector<std::wstring>{L"s", L"a b", L"c"}));
+}
+
+}  // namespace
+}  // namespace scores

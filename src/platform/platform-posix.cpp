@@ -1,33 +1,33 @@
-// The process, the clock, the lock and the messages on POSIX systems.
+// The process, the clock and the messages on POSIX systems.
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
+#include <csignal>
 #include <clocale>
 #include <cstring>
 #include <ctime>
-#include <thread>
 
 #include "common/error.h"
 #include "common/program_title.h"
+#include "common/storable_text.h"
 #include "platform/platform.h"
-#include "platform/posix_calls.h"
+#include "platform/posix_layer.h"
 
 namespace scores::platform {
 namespace {
 
-constexpr auto kLockWait = std::chrono::seconds(5);
-
-void WriteOut(int fd, std::string_view text) {
+// The number of the errno that stopped the write, or 0 once it is all out.
+int WriteOut(int fd, std::string_view text) {
   while (!text.empty()) {
     const ssize_t written = ::write(fd, text.data(), text.size());
     if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;  // a closed terminal cannot be told anything
+    if (written < 0) return errno;
+    if (written == 0) return EIO;
     text.remove_prefix(static_cast<std::size_t>(written));
   }
+  return 0;
 }
 
 // A locale in which nobody chose a date format: the date is then written in
@@ -41,6 +41,11 @@ bool IsUnchosenLocale(const char* name) {
 }
 
 }  // namespace
+
+void PrepareProcess() {
+  std::signal(SIGXFSZ, SIG_IGN);
+  std::signal(SIGPIPE, SIG_IGN);
+}
 
 Arguments CommandArguments(int argc, char** argv) {
   Arguments args;
@@ -58,7 +63,7 @@ char PathSeparator() { return '/'; }
 std::string CurrentDirectory() {
   std::string buffer(256, '\0');
   while (::getcwd(buffer.data(), buffer.size()) == nullptr) {
-    if (errno != ERANGE) throw IoError(IoNumber(errno));
+    if (errno != ERANGE) ThrowErrno(errno);
     buffer.resize(buffer.size() * 2);
   }
   buffer.resize(std::strlen(buffer.c_str()));
@@ -73,29 +78,8 @@ std::string TodayText() {
   char text[128];
   const std::size_t length =
       std::strftime(text, sizeof text, IsUnchosenLocale(locale) ? "%Y-%m-%d" : "%x", &local);
-  return std::string(text, length);
+  return DropUnstorable(std::string_view(text, length));
 }
-
-WorkDirLock::WorkDirLock(const std::string& work_dir) {
-  const int fd = ::open(work_dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) throw IoError(IoNumber(errno));
-  const auto deadline = std::chrono::steady_clock::now() + kLockWait;
-  auto pause = std::chrono::milliseconds(1);
-  while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    const int failure = errno;
-    if (failure == EINTR) continue;
-    if (failure != EWOULDBLOCK || std::chrono::steady_clock::now() >= deadline) {
-      ::close(fd);
-      throw IoError(failure == EWOULDBLOCK ? kSharingViolation : IoNumber(failure));
-    }
-    std::this_thread::sleep_for(pause);
-    pause = std::min(pause * 2, std::chrono::milliseconds(20));
-  }
-  RemoveStaleTemporaries(fd);
-  handle_ = fd;
-}
-
-WorkDirLock::~WorkDirLock() { ::close(static_cast<int>(handle_)); }
 
 void ShowInformation(const std::string&, std::string_view text) {
   std::string lines(text);
@@ -103,11 +87,12 @@ void ShowInformation(const std::string&, std::string_view text) {
     if (c == '\r') c = '\n';
   }
   lines += '\n';
-  WriteOut(STDOUT_FILENO, lines);
+  if (const int failure = WriteOut(STDOUT_FILENO, lines); failure != 0) ThrowErrno(failure);
 }
 
 void ShowError(const std::string& title, const Error& error) {
-  WriteOut(STDERR_FILENO, title + ": " + FillIn(ReportFormat(error), error.subject()) + "\n");
+  // A closed or full standard error cannot be told anything more.
+  WriteOut(STDERR_FILENO, title + ": " + FillIn(ReportFormat(error), OneLine(error.subject())) + "\n");
 }
 
 }  // namespace scores::platform

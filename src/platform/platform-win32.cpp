@@ -1,18 +1,17 @@
-// The process, the clock, the lock and the messages on Windows.
+// The process, the clock and the messages on Windows.
 
 #include <windows.h>
 
 #include <cstdio>
 
 #include "common/program_title.h"
+#include "common/storable_text.h"
 #include "platform/command_line.h"
 #include "platform/platform.h"
-#include "platform/win32_files.h"
+#include "platform/win32_layer.h"
 
 namespace scores::platform {
 namespace {
-
-constexpr DWORD kLockWaitMs = 5000;
 
 std::wstring Widen(std::string_view text, UINT code_page) {
   if (text.empty()) return {};
@@ -22,51 +21,47 @@ std::wstring Widen(std::string_view text, UINT code_page) {
   return wide;
 }
 
-std::string Utf8(const std::wstring& wide) {
+std::string Narrow(const std::wstring& wide, UINT code_page) {
   if (wide.empty()) return {};
   const int length =
-      ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
+      ::WideCharToMultiByte(code_page, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
   std::string text(static_cast<std::size_t>(length), '\0');
-  ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), text.data(), length, nullptr, nullptr);
+  ::WideCharToMultiByte(code_page, 0, wide.data(), static_cast<int>(wide.size()), text.data(), length, nullptr,
+                        nullptr);
   return text;
 }
 
 // Writes to a standard handle where the process has one (started from a
-// console or a test); a program started by the projector has none.
-void WriteStandard(DWORD which, const std::wstring& text) {
+// console or a test); a program started by the projector has none. The
+// number of the error that stopped the write, or 0.
+DWORD WriteStandard(DWORD which, const std::wstring& text) {
   const HANDLE handle = ::GetStdHandle(which);
-  if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return;
-  const std::string bytes = Utf8(text) + "\n";
+  if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return 0;
+  const std::string bytes = Narrow(text, CP_UTF8) + "\n";
   DWORD written = 0;
-  ::WriteFile(handle, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  if (!::WriteFile(handle, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr)) return ::GetLastError();
+  return written == bytes.size() ? 0 : ERROR_WRITE_FAULT;
 }
 
 // The program's own words are UTF-8; the user's text is in the ANSI code page.
-std::wstring ReportText(const Error& error) {
+std::wstring ReportText(const Error& error, const std::string& subject) {
   const std::wstring format = Widen(ReportFormat(error), CP_UTF8);
   const std::size_t at = format.find(L"%s");
   if (at == std::wstring::npos) return format;
-  return format.substr(0, at) + Widen(error.subject(), CP_ACP) + format.substr(at + 2);
-}
-
-// A lock name for the directory: Windows paths ignore case, and a name must
-// not hold backslashes, so the upper-cased path is hashed.
-std::string LockName(const std::string& work_dir) {
-  std::wstring path = Widen(work_dir, CP_ACP);
-  ::CharUpperBuffW(path.data(), static_cast<DWORD>(path.size()));
-  unsigned long long hash = 14695981039346656037ULL;
-  for (wchar_t c : path) hash = (hash ^ static_cast<unsigned long long>(c)) * 1099511628211ULL;
-  char name[64];
-  std::snprintf(name, sizeof name, "Local\\scores-workdir-%016llx", hash);
-  return name;
+  return format.substr(0, at) + Widen(subject, CP_ACP) + format.substr(at + 2);
 }
 
 }  // namespace
 
+void PrepareProcess() {}
+
+// Split as wide text, so that no character the conversion to the code page
+// turns into a quote or a blank can move an argument's boundaries; then each
+// argument is converted as the system converts the whole command line.
 Arguments CommandArguments(int, char**) {
-  const std::vector<std::string> tokens = SplitCommandLine(::GetCommandLineA());
+  const std::vector<std::wstring> tokens = SplitCommandLine<wchar_t>(::GetCommandLineW());
   Arguments args;
-  for (std::size_t i = 0; i < args.size() && i < tokens.size(); ++i) args[i] = tokens[i];
+  for (std::size_t i = 0; i < args.size() && i < tokens.size(); ++i) args[i] = Narrow(tokens[i], CP_ACP);
   return args;
 }
 
@@ -98,26 +93,7 @@ std::string CurrentDirectory() {
 std::string TodayText() {
   char text[128];
   const int length = ::GetDateFormatA(LOCALE_USER_DEFAULT, DATE_SHORTDATE, nullptr, nullptr, text, sizeof text);
-  return length > 0 ? std::string(text, static_cast<std::size_t>(length - 1)) : std::string();
-}
-
-WorkDirLock::WorkDirLock(const std::string& work_dir) {
-  const HANDLE mutex = ::CreateMutexA(nullptr, FALSE, LockName(work_dir).c_str());
-  if (mutex == nullptr) throw IoError(Win32Number(::GetLastError()));
-  // An abandoned mutex means its holder died; the files are whole all the same.
-  const DWORD waited = ::WaitForSingleObject(mutex, kLockWaitMs);
-  if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {
-    ::CloseHandle(mutex);
-    throw IoError(kSharingViolation);
-  }
-  RemoveStaleTemporaries(work_dir);
-  handle_ = reinterpret_cast<long long>(mutex);
-}
-
-WorkDirLock::~WorkDirLock() {
-  const auto mutex = reinterpret_cast<HANDLE>(handle_);
-  ::ReleaseMutex(mutex);
-  ::CloseHandle(mutex);
+  return length > 0 ? DropUnstorable(std::string_view(text, static_cast<std::size_t>(length - 1))) : std::string();
 }
 
 void ShowInformation(const std::string& title, std::string_view text) {
@@ -126,14 +102,17 @@ void ShowInformation(const std::string& title, std::string_view text) {
   for (wchar_t& c : lines) {
     if (c == L'\r') c = L'\n';
   }
-  WriteStandard(STD_OUTPUT_HANDLE, lines);
+  if (const DWORD failure = WriteStandard(STD_OUTPUT_HANDLE, lines); failure != 0) {
+    throw IoError(Win32Number(failure));
+  }
   ::MessageBoxW(nullptr, wide.c_str(), Widen(title, CP_ACP).c_str(), MB_OK | MB_SETFOREGROUND);
 }
 
 void ShowError(const std::string& title, const Error& error) {
-  const std::wstring text = ReportText(error);
+  const std::wstring text = ReportText(error, error.subject());
   const std::wstring caption = Widen(title, CP_ACP);
-  WriteStandard(STD_ERROR_HANDLE, caption + L": " + text);
+  // The copy on standard error stays one line; the box shows the text as it is.
+  WriteStandard(STD_ERROR_HANDLE, caption + L": " + ReportText(error, OneLine(error.subject())));
   ::MessageBoxW(nullptr, text.c_str(), caption.c_str(), MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
 }
 

@@ -1,11 +1,13 @@
 #pragma once
 
 // Everything the program asks of the operating system. One implementation
-// per platform (platform-posix.cpp, platform-win32.cpp); nothing else in the
+// per platform (the files named -posix and -win32); nothing else in the
 // program includes a system header. Failures raise scores::Error with the
 // program's input/output error numbers.
 
 #include <array>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -16,6 +18,10 @@ namespace scores::platform {
 // The program as it was started ([0]) and arguments 1 to 4 of the run; a
 // missing one is empty.
 using Arguments = std::array<std::string, 5>;
+
+// Sets the process up for a run: a write past the file-size limit or into a
+// closed pipe becomes a failed write that is reported, not a death by signal.
+void PrepareProcess();
 
 Arguments CommandArguments(int argc, char** argv);
 
@@ -28,34 +34,49 @@ char PathSeparator();
 // The current directory, as the system reports it.
 std::string CurrentDirectory();
 
-// Whether something other than a directory exists at the path.
-bool FileExists(const std::string& path);
-
-// The whole content of a file.
-std::string ReadFile(const std::string& path);
-
-// Replaces the file's content in one step: a reader sees the old file or the
-// new one, whole, and a failure leaves the old file as it was.
-void ReplaceFile(const std::string& path, std::string_view content);
-
 // Today's date in the user's short date format.
 std::string TodayText();
 
-// Holds the working directory's lock for one command, so that runs started
-// together follow each other. Waits a few seconds, then raises error 32.
-class WorkDirLock {
+// The one file a command reads and replaces. Opening it finds the directory
+// that really holds it (a name with separators, or a link, may lead into
+// another one; a link is followed only where the system would follow it for
+// this user in a shared directory) and holds that directory's lock until the
+// object goes, so that runs on one file follow each other whatever name they
+// reach it by. Waits a few seconds for the lock, then raises error 32. A name
+// of the shape of the program's own temporary files is refused (error 3).
+class LockedFile {
  public:
-  explicit WorkDirLock(const std::string& work_dir);
-  ~WorkDirLock();
-  WorkDirLock(const WorkDirLock&) = delete;
-  WorkDirLock& operator=(const WorkDirLock&) = delete;
+  explicit LockedFile(const std::string& path);
+  ~LockedFile();
+  LockedFile(const LockedFile&) = delete;
+  LockedFile& operator=(const LockedFile&) = delete;
+
+  // Whether something other than a directory stands at the name. A name
+  // whose state cannot be learnt raises the error.
+  bool Exists() const;
+
+  // The whole content. Anything but a plain file (a pipe, a device) is
+  // refused with error 5 without waiting on it.
+  std::string Read() const;
+
+  // The content in parts, in order, until the end or until take returns
+  // false; for a reader that may stop early without holding the whole file.
+  void ReadInParts(const std::function<bool(std::string_view)>& take) const;
+
+  // Replaces the content in one step: a reader sees the old file or the new
+  // one, whole, and a failure leaves the old file as it was. The file keeps
+  // its permission bits and group (and its owner, where the program runs as
+  // root).
+  void Replace(std::string_view content) const;
 
  private:
-  long long handle_;
+  struct Place;
+  std::unique_ptr<Place> place_;
 };
 
 // The information message and the error report, each shown until the user
-// closes it. The report gets its full stop here.
+// closes it. The report gets its full stop here. A failed write of the
+// information message raises the error.
 void ShowInformation(const std::string& title, std::string_view text);
 void ShowError(const std::string& title, const Error& error);
 

@@ -21,8 +21,12 @@ std::string TempFileName(std::uint64_t& state) {
 }
 
 bool IsTempFileName(std::string_view name) {
-  return name.size() == kPrefix.size() + kRandomLength + kSuffix.size() && name.starts_with(kPrefix) &&
-         name.ends_with(kSuffix);
+  if (name.size() != kPrefix.size() + kRandomLength + kSuffix.size() || !name.starts_with(kPrefix) ||
+      !name.ends_with(kSuffix)) {
+    return false;
+  }
+  const std::string_view random = name.substr(kPrefix.size(), kRandomLength);
+  return random.find_first_not_of(kAlphabet) == std::string_view::npos;
 }
 
 }  // namespace scores

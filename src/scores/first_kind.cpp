@@ -2,40 +2,32 @@
 
 #include "common/number.h"
 #include "common/storable_text.h"
-#include "platform/platform.h"
-#include "run_state.h"
+#include "scores/ranking.h"
 #include "scores/table_file.h"
 
 namespace scores {
-namespace {
 
-constexpr FieldWord kLayout[] = {{"n", Field::kName}, {"p", Field::kPoints}, {"d", Field::kDate}};
+void ResetTable1(const RunContext& run) { ResetTable(kFirstKind, platform::LockedFile(TablePath(run))); }
 
-}  // namespace
-
-void ResetTable1() { ResetTable(kLayout, TablePath()); }
-
-void CheckTable1() {
-  if (!platform::FileExists(TablePath())) ResetTable1();
+void CheckTable1(const RunContext& run) {
+  const platform::LockedFile file(TablePath(run));
+  if (!file.Exists()) ResetTable(kFirstKind, file);
 }
 
-void LoadTable1() { LoadTable(kLayout, TablePath(), Run.Scores); }
+ScoreTable LoadTable1(const platform::LockedFile& file) { return LoadTable(kFirstKind, file); }
 
-void SaveTable1() { SaveTable(kLayout, TablePath(), Run.Scores); }
+void SaveTable1(const platform::LockedFile& file, const ScoreTable& table) { SaveTable(kFirstKind, file, table); }
 
-void EnterScore1(const std::string& name, const std::string& score_text) {
+void EnterScore1(const RunContext& run, const std::string& name, const std::string& score_text) {
   RequireStorable(name);
-  LoadTable1();
+  const platform::LockedFile file(TablePath(run));
+  if (!file.Exists()) ResetTable(kFirstKind, file);
+  ScoreTable table = LoadTable1(file);
   const std::int32_t score = ParseNumber(score_text);
-  // The smallest place whose score the new one equals or beats, searched over
-  // all places so that an unsorted table still gets a defined place.
-  int place = 0;
-  for (int i = kPlaces; i >= 1; --i) {
-    if (score >= Run.Scores.at(i).points) place = i;
-  }
+  const int place = FirstKindPlace(table, score);
   if (place == 0) return;
-  InsertAt(Run.Scores, place, {.name = name, .points = score, .time = 0, .date = platform::TodayText()});
-  SaveTable1();
+  InsertAt(table, place, {.name = name, .points = score, .time = 0, .date = platform::TodayText()});
+  SaveTable1(file, table);
 }
 
 }  // namespace scores

@@ -4,7 +4,6 @@
 
 #include "common/line_reader.h"
 #include "common/number.h"
-#include "platform/platform.h"
 #include "scores/record_line.h"
 
 namespace scores {
@@ -56,17 +55,18 @@ void ParseTable(TableLayout layout, std::string_view content, ScoreTable& table)
   }
 }
 
-void ResetTable(TableLayout layout, const std::string& path) {
-  platform::ReplaceFile(path, FormatTable(layout, ScoreTable()));
+void ResetTable(TableLayout layout, const platform::LockedFile& file) {
+  file.Replace(FormatTable(layout, ScoreTable()));
 }
 
-void LoadTable(TableLayout layout, const std::string& path, ScoreTable& table) {
-  if (!platform::FileExists(path)) ResetTable(layout, path);
-  ParseTable(layout, platform::ReadFile(path), table);
+ScoreTable LoadTable(TableLayout layout, const platform::LockedFile& file) {
+  ScoreTable table;
+  ParseTable(layout, file.Read(), table);
+  return table;
 }
 
-void SaveTable(TableLayout layout, const std::string& path, const ScoreTable& table) {
-  platform::ReplaceFile(path, FormatTable(layout, table));
+void SaveTable(TableLayout layout, const platform::LockedFile& file, const ScoreTable& table) {
+  file.Replace(FormatTable(layout, table));
 }
 
 }  // namespace scores

@@ -7,9 +7,8 @@
 namespace scores {
 namespace {
 
-constexpr FieldWord kFirst[] = {{"n", Field::kName}, {"p", Field::kPoints}, {"d", Field::kDate}};
-constexpr FieldWord kSecond[] = {
-    {"name", Field::kName}, {"punkte", Field::kPoints}, {"zeit", Field::kTime}, {"datum", Field::kDate}};
+constexpr TableLayout kFirst = kFirstKind;
+constexpr TableLayout kSecond = kSecondKind;
 
 ScoreTable Numbered() {
   ScoreTable table;

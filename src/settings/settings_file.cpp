@@ -1,39 +1,27 @@
 #include "settings/settings_file.h"
 
-#include <algorithm>
-
-#include "common/error.h"
 #include "common/storable_text.h"
-#include "platform/platform.h"
-#include "run_state.h"
 
 namespace scores {
-namespace {
 
-Error TooManySettings() { return Error(0, "Zu viele Einstellungen in config.dat"); }
+SettingsTable LoadSettings(const platform::LockedFile& file) {
+  SettingsReader reader;
+  file.ReadInParts([&reader](std::string_view part) { return reader.Take(part); });
+  return reader.Finish();
+}
 
-}  // namespace
+void SaveSettings(const platform::LockedFile& file, const SettingsTable& entries) {
+  file.Replace(FormatSettings(entries));
+}
 
-void LoadSettings() { Run.Settings.entries = ParseSettings(platform::ReadFile(SettingsPath())); }
-
-void SaveSettings() { platform::ReplaceFile(SettingsPath(), FormatSettings(Run.Settings.entries)); }
-
-void SetSetting(const std::string& key, const std::string& value) {
+void SetSetting(const RunContext& run, const std::string& key, const std::string& value) {
   RequireStorable(key, "=");
   RequireStorable(value);
-  std::vector<Setting>& entries = Run.Settings.entries;
-  entries.clear();
-  if (platform::FileExists(SettingsPath())) LoadSettings();
-  if (entries.size() > kSettingSlots) throw TooManySettings();
-  const auto last_match = std::find_if(entries.rbegin(), entries.rend(), [&](const Setting& s) { return s.key == key; });
-  if (last_match != entries.rend()) {
-    last_match->value = value;
-  } else if (entries.size() < kSettingSlots) {
-    entries.push_back({key, value});
-  } else {
-    throw TooManySettings();
-  }
-  SaveSettings();
+  const platform::LockedFile file(SettingsPath(run));
+  SettingsTable entries;
+  if (file.Exists()) entries = LoadSettings(file);
+  SetEntry(entries, key, value);
+  SaveSettings(file, entries);
 }
 
 }  // namespace scores

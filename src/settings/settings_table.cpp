@@ -1,29 +1,58 @@
 #include "settings/settings_table.h"
 
-#include "common/line_reader.h"
+#include <algorithm>
+#include <utility>
+
+#include "common/error.h"
 
 namespace scores {
+namespace {
 
-std::vector<Setting> ParseSettings(std::string_view content) {
-  std::vector<Setting> entries;
-  LineReader reader(content);
-  while (!reader.AtEnd()) {
-    std::string_view line = reader.Next();
-    for (;;) {
-      const std::size_t amp = line.find('&');
-      const std::string_view piece = line.substr(0, amp);
-      const std::size_t equals = piece.find('=');
-      if (equals != std::string_view::npos && equals > 0) {
-        entries.push_back({std::string(piece.substr(0, equals)), std::string(piece.substr(equals + 1))});
-      }
-      if (amp == std::string_view::npos) break;
-      line.remove_prefix(amp + 1);
+Error TooManySettings() { return Error(0, "Zu viele Einstellungen in config.dat"); }
+
+}  // namespace
+
+bool SettingsReader::Take(std::string_view part) {
+  while (!part.empty() && !ended_) {
+    // An LF right after a CR belongs to that line end, also across parts.
+    if (std::exchange(after_cr_, false) && part.front() == '\n') {
+      part.remove_prefix(1);
+      continue;
     }
+    const std::size_t stop = part.find_first_of("&\r\x1A");
+    piece_.append(part.substr(0, stop));
+    if (stop == std::string_view::npos) break;
+    const char separator = part[stop];
+    part.remove_prefix(stop + 1);
+    EndPiece();
+    after_cr_ = separator == '\r';
+    ended_ = separator == '\x1A';
   }
-  return entries;
+  return !ended_;
 }
 
-std::string FormatSettings(const std::vector<Setting>& entries) {
+void SettingsReader::EndPiece() {
+  const std::size_t equals = piece_.find('=');
+  if (equals != std::string::npos && equals > 0) {
+    if (entries_.size() == kSettingSlots) throw TooManySettings();
+    entries_.push_back({piece_.substr(0, equals), piece_.substr(equals + 1)});
+  }
+  piece_.clear();
+}
+
+SettingsTable SettingsReader::Finish() {
+  if (!ended_) EndPiece();
+  ended_ = true;
+  return std::move(entries_);
+}
+
+SettingsTable ParseSettings(std::string_view content) {
+  SettingsReader reader;
+  reader.Take(content);
+  return reader.Finish();
+}
+
+std::string FormatSettings(const SettingsTable& entries) {
   std::string content;
   for (const Setting& s : entries) {
     content += '&';
@@ -32,6 +61,17 @@ std::string FormatSettings(const std::vector<Setting>& entries) {
     content += s.value;
   }
   return content;
+}
+
+void SetEntry(SettingsTable& entries, const std::string& key, const std::string& value) {
+  const auto last_match = std::find_if(entries.rbegin(), entries.rend(), [&](const Setting& s) { return s.key == key; });
+  if (last_match != entries.rend()) {
+    last_match->value = value;
+  } else if (entries.size() < kSettingSlots) {
+    entries.push_back({key, value});
+  } else {
+    throw TooManySettings();
+  }
 }
 
 }  // namespace scores

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/error.h"
+
 namespace scores {
 namespace {
 
@@ -33,6 +35,70 @@ TEST(ParseSettings, SplitsAtEveryAmpersandAndTheFirstEquals) {
 TEST(FormatSettings, WritesOneLineWithoutLineEnd) {
   EXPECT_EQ(FormatSettings({}), "");
   EXPECT_EQ(FormatSettings({{"a", "1"}, {"b", ""}, {"c", "x=y"}}), "&a=1&b=&c=x=y");
+}
+
+Entries Numbered(int count) {
+  Entries entries;
+  for (int i = 1; i <= count; ++i) entries.push_back({"k" + std::to_string(i), std::to_string(i)});
+  return entries;
+}
+
+std::string ErrorText(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const Error& e) {
+    return e.text();
+  }
+  return "";
+}
+
+TEST(ParseSettings, RefusesTheHundredAndFirstEntryAsItIsRead) {
+  EXPECT_EQ(ParseSettings(FormatSettings(Numbered(100))), Numbered(100));
+  EXPECT_EQ(ErrorText([] { ParseSettings(FormatSettings(Numbered(101))); }), "Zu viele Einstellungen in config.dat");
+  // The reader stops at the 101st entry; what follows is never looked at.
+  SettingsReader reader;
+  EXPECT_EQ(ErrorText([&] { reader.Take(FormatSettings(Numbered(101)) + std::string(1000, '&')); }),
+            "Zu viele Einstellungen in config.dat");
+}
+
+TEST(SettingsReader, ReadsTheSameEntriesWhereverThePartsEnd) {
+  const std::string content = "&a=1\r\n&b=2\r\nc=3&d=\x1A&e=5";
+  for (std::size_t size = 1; size <= content.size(); ++size) {
+    SettingsReader reader;
+    for (std::size_t at = 0; at < content.size() && reader.Take(std::string_view(content).substr(at, size));) {
+      at += size;
+    }
+    EXPECT_EQ(reader.Finish(), (Entries{{"a", "1"}, {"b", "2"}, {"c", "3"}, {"d", ""}})) << size;
+  }
+}
+
+TEST(SetEntry, ChangesTheLastEntryOfTheKeyOrAppends) {
+  struct Case {
+    const char* name;
+    Entries before;
+    std::string key;
+    std::string value;
+    Entries after;
+  };
+  Entries hundred = Numbered(100);
+  hundred[6].value = "x";
+  const Case cases[] = {
+      {"a new key goes last", {{"a", "1"}}, "b", "2", {{"a", "1"}, {"b", "2"}}},
+      {"an existing key keeps its place", {{"a", "1"}, {"b", "2"}}, "a", "", {{"a", ""}, {"b", "2"}}},
+      {"a duplicated key: the last one changes", {{"a", "1"}, {"b", "2"}, {"a", "3"}}, "a", "9",
+       {{"a", "1"}, {"b", "2"}, {"a", "9"}}},
+      {"keys are case-sensitive", {{"a", "1"}}, "A", "2", {{"a", "1"}, {"A", "2"}}},
+      {"99 entries and a new key make 100", Numbered(99), "k100", "100", Numbered(100)},
+      {"100 entries and a known key", Numbered(100), "k7", "x", hundred},
+  };
+  for (const Case& c : cases) {
+    Entries entries = c.before;
+    SetEntry(entries, c.key, c.value);
+    EXPECT_EQ(entries, c.after) << c.name;
+  }
+  Entries full = Numbered(100);
+  EXPECT_EQ(ErrorText([&] { SetEntry(full, "new", "v"); }), "Zu viele Einstellungen in config.dat");
+  EXPECT_EQ(full, Numbered(100));
 }
 
 }  // namespace

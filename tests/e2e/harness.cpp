@@ -164,7 +164,14 @@ Result Running::Wait() const {
   return result;
 }
 
-std::string Report(const std::string& text) { return Env("SCORES_TITLE", "scores") + ": " + text + "\n"; }
+std::string Report(const std::string& text) {
+  // The report stays one line: the user's text shows control bytes as "?".
+  std::string line = text;
+  for (char& c : line) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  }
+  return Env("SCORES_TITLE", "scores") + ": " + line + "\n";
+}
 
 std::string Today() {
   const std::time_t now = std::time(nullptr);

@@ -74,7 +74,8 @@ bool EveryTestRequired();
 // cannot run here, or empty when it can.
 std::string NoRoot();
 
-// The error report the program gives for a failure.
+// The error report the program gives for a failure, one line on standard
+// error with control bytes of the user's text shown as "?".
 std::string Report(const std::string& text);
 
 // The date text a run of today writes in the C locale.

@@ -1,0 +1,116 @@
+// Finding the directory that really holds a file, one name at a time, so
+// that every later step works on that directory and a name in it, and no
+// link is followed that the system would refuse to follow in a shared
+// directory.
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/posix_layer.h"
+
+namespace scores::platform {
+namespace {
+
+constexpr int kMostLinks = 40;  // as the kernel allows before ELOOP
+
+// The names of a path, last name first, so that the next one is at the back.
+void PushNames(std::string_view path, std::vector<std::string>& pending) {
+  std::vector<std::string> names;
+  std::size_t at = 0;
+  while (at <= path.size()) {
+    const std::size_t slash = std::min(path.find('/', at), path.size());
+    if (slash > at) names.emplace_back(path.substr(at, slash - at));
+    at = slash + 1;
+  }
+  // A path that ends in a separator names a directory: an empty last name.
+  if (!path.empty() && path.back() == '/' && pending.empty()) names.emplace_back();
+  pending.insert(pending.end(), names.rbegin(), names.rend());
+}
+
+class Directory {
+ public:
+  explicit Directory(int fd) : fd_(fd) {}
+  ~Directory() {
+    if (fd_ >= 0) Calls().close(fd_);
+  }
+  Directory(const Directory&) = delete;
+  Directory& operator=(const Directory&) = delete;
+
+  int fd() const { return fd_; }
+  int Release() { return std::exchange(fd_, -1); }
+  void Reset(int fd) { Calls().close(std::exchange(fd_, fd)); }
+  void Enter(const char* name) {
+    const int next = Calls().openat(fd_, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC, 0);
+    if (next < 0) ThrowErrno(errno);
+    Reset(next);
+  }
+
+ private:
+  int fd_;
+};
+
+int OpenOrThrow(const char* path) {
+  const int fd = Calls().openat(AT_FDCWD, path, O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+  if (fd < 0) ThrowErrno(errno);
+  return fd;
+}
+
+// The rule of protected_symlinks for a link in the directory.
+void RequireFollowable(int dir_fd, const struct stat& link) {
+  struct stat dir;
+  if (Calls().fstat(dir_fd, &dir) != 0) ThrowErrno(errno);
+  const bool shared = (dir.st_mode & S_ISVTX) && (dir.st_mode & S_IWOTH);
+  if (shared && link.st_uid != ::geteuid() && link.st_uid != dir.st_uid) ThrowErrno(EACCES);
+}
+
+std::string ReadLink(int dir_fd, const char* name, const struct stat& link) {
+  std::string target(static_cast<std::size_t>(link.st_size > 0 ? link.st_size : 255) + 1, '\0');
+  const ssize_t length = Calls().readlinkat(dir_fd, name, target.data(), target.size());
+  if (length < 0) ThrowErrno(errno);
+  // A link that grew since it was looked at is read again by the caller's
+  // next step; what was read is used as it stands.
+  target.resize(static_cast<std::size_t>(length));
+  return target;
+}
+
+}  // namespace
+
+FoundPlace FindPlace(const std::string& path) {
+  std::vector<std::string> pending;
+  PushNames(path, pending);
+  Directory dir(OpenOrThrow(path.starts_with('/') ? "/" : "."));
+  int links = 0;
+  while (!pending.empty()) {
+    std::string name = std::move(pending.back());
+    pending.pop_back();
+    const bool last = pending.empty();
+    if (name.empty() || name == "." || name == "..") {
+      if (name == "..") dir.Enter("..");
+      if (last) return {dir.Release(), std::string()};
+      continue;
+    }
+    struct stat st;
+    if (Calls().fstatat(dir.fd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+      if (last && errno == ENOENT) return {dir.Release(), std::move(name)};  // to be created
+      ThrowErrno(errno);
+    }
+    if (S_ISLNK(st.st_mode)) {
+      if (++links > kMostLinks) ThrowErrno(ELOOP);
+      RequireFollowable(dir.fd(), st);
+      const std::string target = ReadLink(dir.fd(), name.c_str(), st);
+      if (target.starts_with('/')) dir.Reset(OpenOrThrow("/"));
+      PushNames(target, pending);
+      continue;
+    }
+    if (last) return {dir.Release(), std::move(name)};
+    dir.Enter(name.c_str());
+  }
+  return {dir.Release(), std::string()};
+}
+
+}  // namespace scores::platform

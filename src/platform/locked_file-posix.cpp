@@ -1,0 +1,286 @@
+// The one file of a command on POSIX systems: found, locked, read and
+// replaced through its directory, so that no step follows a name that
+// changed underneath it. A file is never rewritten in place: the new content
+// goes to a temporary file beside it, is flushed, and is renamed over it, so
+// that a crash, a full disk or a refused write leaves the old file whole.
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <thread>
+#include <utility>
+
+#include "common/error.h"
+#include "platform/platform.h"
+#include "platform/posix_layer.h"
+#include "platform/temp_name.h"
+
+namespace scores::platform {
+namespace {
+
+constexpr auto kLockWait = std::chrono::seconds(5);
+constexpr std::size_t kPartSize = 64 * 1024;
+
+void Close(int fd) { Calls().close(fd); }
+
+void LockOrThrow(int dir_fd) {
+  const auto deadline = std::chrono::steady_clock::now() + kLockWait;
+  auto pause = std::chrono::milliseconds(1);
+  while (Calls().flock(dir_fd, LOCK_EX | LOCK_NB) != 0) {
+    const int failure = errno;
+    if (failure == EINTR) continue;
+    if (failure != EWOULDBLOCK) ThrowErrno(failure);
+    if (std::chrono::steady_clock::now() >= deadline) throw IoError(kSharingViolation);
+    std::this_thread::sleep_for(pause);
+    pause = std::min(pause * 2, std::chrono::milliseconds(20));
+  }
+}
+
+// Removes what a killed run may have left of its temporary files. Runs only
+// with the directory's lock held, so no live run's file is among them.
+void RemoveStaleTemporaries(int dir_fd) {
+  const int listing_fd = Calls().dup(dir_fd);
+  if (listing_fd < 0) return;
+  DIR* dir = Calls().fdopendir(listing_fd);
+  if (dir == nullptr) {
+    Close(listing_fd);
+    return;
+  }
+  while (const dirent* entry = Calls().readdir(dir)) {
+    if (IsTempFileName(entry->d_name)) Calls().unlinkat(dir_fd, entry->d_name, 0);
+  }
+  Calls().closedir(dir);
+}
+
+void WriteAll(int fd, std::string_view content) {
+  while (!content.empty()) {
+    const ssize_t written = Calls().write(fd, content.data(), content.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      ThrowErrno(errno);
+    }
+    content.remove_prefix(static_cast<std::size_t>(written));
+  }
+}
+
+// A temporary file beside the target, removed again unless it was renamed
+// into place.
+class TempFile {
+ public:
+  explicit TempFile(int dir_fd) : dir_fd_(dir_fd) {
+    auto seed = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+                (static_cast<std::uint64_t>(::getpid()) << 32);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      name_ = TempFileName(seed);
+      fd_ = Calls().openat(dir_fd_, name_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+      if (fd_ >= 0 || errno != EEXIST) break;
+    }
+    if (fd_ < 0) {
+      const int failure = errno;
+      name_.clear();
+      ThrowErrno(failure);
+    }
+  }
+  ~TempFile() {
+    if (fd_ >= 0) Close(fd_);
+    if (!name_.empty()) Calls().unlinkat(dir_fd_, name_.c_str(), 0);
+  }
+  TempFile(const TempFile&) = delete;
+  TempFile& operator=(const TempFile&) = delete;
+
+  // Gives the file the owner, group and permission bits of the one it
+  // replaces. A user who is not in the old file's group cannot give it that
+  // group; such a file was writable for everybody, and stays so.
+  void TakeOver(const struct stat& old) {
+    const bool root = ::geteuid() == 0;
+    if (Calls().fchown(fd_, root ? old.st_uid : static_cast<uid_t>(-1), old.st_gid) != 0 && errno != EPERM) {
+      Fail();
+    }
+    if (Calls().fchmod(fd_, old.st_mode & 0777) != 0) Fail();
+  }
+
+  void Write(std::string_view content) {
+    try {
+      WriteAll(fd_, content);
+    } catch (...) {
+      Close(std::exchange(fd_, -1));
+      throw;
+    }
+    if (Calls().fsync(fd_) != 0) Fail();
+    if (Calls().close(std::exchange(fd_, -1)) != 0) Fail();
+  }
+
+  void RenameTo(const std::string& target) {
+    if (Calls().renameat(dir_fd_, name_.c_str(), dir_fd_, target.c_str()) != 0) Fail();
+    name_.clear();
+  }
+
+ private:
+  [[noreturn]] void Fail() {
+    const int failure = errno;
+    if (fd_ >= 0) Close(std::exchange(fd_, -1));
+    ThrowErrno(failure);
+  }
+
+  int dir_fd_;
+  std::string name_;
+  int fd_ = -1;
+};
+
+}  // namespace
+
+struct LockedFile::Place {
+  int dir_fd = -1;
+  std::string name;
+
+  // The name's state; false where nothing stands at it.
+  bool Stat(struct stat& st) const {
+    if (Calls().fstatat(dir_fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return true;
+    if (errno != ENOENT) ThrowErrno(errno);
+    return false;
+  }
+
+  // The file opened for reading: a plain file only, refused without waiting
+  // on a pipe or a device (neither the check nor the open can block).
+  int OpenForReading() const {
+    if (name.empty()) ThrowErrno(EISDIR);
+    struct stat st;
+    if (!Stat(st)) ThrowErrno(ENOENT);
+    if (S_ISDIR(st.st_mode)) ThrowErrno(EISDIR);
+    if (!S_ISREG(st.st_mode)) ThrowErrno(EACCES);
+    const int fd = Calls().openat(dir_fd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0);
+    if (fd < 0) ThrowErrno(errno);
+    int failure = 0;
+    if (Calls().fstat(fd, &st) != 0) {
+      failure = errno;
+    } else if (!S_ISREG(st.st_mode)) {
+      failure = EACCES;  // swapped for something else since it was looked at
+    }
+    if (failure != 0) {
+      Close(fd);
+      ThrowErrno(failure);
+    }
+    return fd;
+  }
+};
+
+LockedFile::LockedFile(const std::string& path) : place_(std::make_unique<Place>()) {
+  FoundPlace found = FindPlace(path);
+  place_->dir_fd = found.dir_fd;
+  place_->name = std::move(found.name);
+  // A table named like a temporary file would be taken for one and removed.
+  if (IsTempFileName(place_->name)) throw IoError(3);
+  LockOrThrow(place_->dir_fd);
+  RemoveStaleTemporaries(place_->dir_fd);
+}
+
+LockedFile::~LockedFile() {
+  if (place_->dir_fd >= 0) Close(place_->dir_fd);  // also gives up the lock
+}
+
+bool LockedFile::Exists() const {
+  if (place_->name.empty()) return false;
+  struct stat st;
+  return place_->Stat(st) && !S_ISDIR(st.st_mode);
+}
+
+std::string LockedFile::Read() const {
+  const int fd = place_->OpenForReading();
+  std::string content;
+  struct stat st;
+  // One read of the size the file has, into a buffer one byte larger so that
+  // the end shows without a second buffer; it grows only if the file does.
+  std::size_t chunk = Calls().fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<std::size_t>(st.st_size) + 1 : 4096;
+  for (;;) {
+    const std::size_t used = content.size();
+    content.resize(used + chunk);
+    const ssize_t got = Calls().read(fd, content.data() + used, chunk);
+    if (got < 0 && errno == EINTR) {
+      content.resize(used);
+      continue;
+    }
+    if (got < 0) {
+      const int failure = errno;
+      Close(fd);
+      ThrowErrno(failure);
+    }
+    content.resize(used + static_cast<std::size_t>(got));
+    if (got == 0) break;
+    const std::size_t spare = content.capacity() - content.size();
+    chunk = spare > 0 ? spare : content.size();
+  }
+  if (Calls().close(fd) != 0) ThrowErrno(errno);
+  return content;
+}
+
+void LockedFile::ReadInParts(const std::function<bool(std::string_view)>& take) const {
+  const int fd = place_->OpenForReading();
+  std::string part(kPartSize, '\0');
+  for (;;) {
+    const ssize_t got = Calls().read(fd, part.data(), part.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      const int failure = errno;
+      Close(fd);
+      ThrowErrno(failure);
+    }
+    bool more = false;
+    try {
+      more = got > 0 && take(std::string_view(part.data(), static_cast<std::size_t>(got)));
+    } catch (...) {
+      Close(fd);
+      throw;
+    }
+    if (!more) break;
+  }
+  if (Calls().close(fd) != 0) ThrowErrno(errno);
+}
+
+void LockedFile::Replace(std::string_view content) const {
+  if (place_->name.empty()) ThrowErrno(EISDIR);
+  struct stat old;
+  const bool exists = place_->Stat(old);
+  if (exists) {
+    if (S_ISDIR(old.st_mode)) ThrowErrno(EISDIR);
+    // A plain create of a file this user may not write is refused; so is this.
+    if (Calls().faccessat(place_->dir_fd, place_->name.c_str(), W_OK, AT_EACCESS) != 0) {
+      ThrowErrno(errno);
+    }
+  }
+  TempFile temp(place_->dir_fd);
+  if (exists) temp.TakeOver(old);
+  temp.Write(content);
+  temp.RenameTo(place_->name);
+  // Makes the rename itself survive a power loss. The new content is already
+  // in place when this runs, so a directory that cannot be flushed is no error.
+  Calls().fsync(place_->dir_fd);
+}
+
+PosixCalls& Calls() {
+  static PosixCalls calls{
+      [](int dir_fd, const char* path, int flags, mode_t mode) { return ::openat(dir_fd, path, flags, mode); },
+      ::read,
+      ::write,
+      ::fsync,
+      ::close,
+      ::renameat,
+      ::unlinkat,
+      ::fstat,
+      ::fstatat,
+      ::readlinkat,
+      ::faccessat,
+      ::fchmod,
+      ::fchown,
+      ::flock,
+      ::dup,
+      ::fdopendir,
+      ::readdir,
+      ::closedir,
+  };
+  return calls;
+}
+
+}  // namespace scores::platform

@@ -1,0 +1,270 @@
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "common/error.h"
+#include "platform/platform.h"
+#include "platform/posix_layer.h"
+
+namespace scores::platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+class PosixFiles : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "scores-files-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    saved_ = Calls();
+  }
+  void TearDown() override {
+    Calls() = saved_;
+    fs::remove_all(dir_);
+  }
+
+  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+  void Write(const std::string& name, const std::string& content) const {
+    std::ofstream(Path(name), std::ios::binary) << content;
+  }
+  std::string Read(const std::string& name) const {
+    std::ifstream in(Path(name), std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+  }
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir_)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  static int ErrorNumberOf(const std::function<void()>& action) {
+    try {
+      action();
+    } catch (const Error& e) {
+      return e.number();
+    }
+    return 0;
+  }
+
+  fs::path dir_;
+  PosixCalls saved_{};
+};
+
+// The injected failures: each makes one step of the rewrite fail.
+int fail_after_calls = 0;
+int injected_errno = 0;
+
+bool ShouldFail() { return fail_after_calls-- == 0; }
+
+void Replace(const std::string& path, std::string_view content) { LockedFile(path).Replace(content); }
+
+TEST_F(PosixFiles, AFailedStepLeavesTheOldFileWholeAndNoTemporary) {
+  struct Case {
+    const char* step;
+    void (*inject)(PosixCalls&);
+    int error;
+    int number;
+  };
+  const Case cases[] = {
+      {"create", [](PosixCalls& c) {
+         c.openat = [](int dir, const char* path, int flags, mode_t mode) {
+           if (flags & O_CREAT) { errno = injected_errno; return -1; }
+           return ::openat(dir, path, flags, mode);
+         };
+       }, EACCES, 5},
+      {"owner and group", [](PosixCalls& c) { c.fchown = [](int, uid_t, gid_t) { errno = injected_errno; return -1; }; },
+       EIO, 1117},
+      {"permission bits", [](PosixCalls& c) { c.fchmod = [](int, mode_t) { errno = injected_errno; return -1; }; },
+       EROFS, 5},
+      {"first write", [](PosixCalls& c) {
+         fail_after_calls = 0;
+         c.write = [](int fd, const void* b, size_t n) -> ssize_t {
+           if (ShouldFail()) { errno = injected_errno; return -1; }
+           return ::write(fd, b, n);
+         };
+       }, ENOSPC, 101},
+      {"partial write", [](PosixCalls& c) {
+         fail_after_calls = 1;
+         c.write = [](int fd, const void* b, size_t n) -> ssize_t {
+           if (ShouldFail()) { errno = injected_errno; return -1; }
+           return ::write(fd, b, n < 10 ? n : 10);  // short writes first
+         };
+       }, EDQUOT, 101},
+      {"write past the file-size limit", [](PosixCalls& c) {
+         c.write = [](int, const void*, size_t) -> ssize_t { errno = injected_errno; return -1; };
+       }, EFBIG, 223},
+      {"flush", [](PosixCalls& c) {
+         fail_after_calls = 0;
+         c.fsync = [](int fd) {
+           if (ShouldFail()) { errno = injected_errno; return -1; }
+           return ::fsync(fd);
+         };
+       }, EIO, 1117},
+      {"close", [](PosixCalls& c) {
+         c.close = [](int fd) { ::close(fd); errno = injected_errno; return -1; };
+       }, EIO, 1117},
+      {"rename", [](PosixCalls& c) {
+         c.renameat = [](int, const char*, int, const char*) { errno = injected_errno; return -1; };
+       }, EXDEV, 17},
+  };
+  for (const Case& c : cases) {
+    Write("t.txt", "old content\r\n");
+    injected_errno = c.error;
+    {
+      const LockedFile file(Path("t.txt"));
+      c.inject(Calls());
+      EXPECT_EQ(ErrorNumberOf([&] { file.Replace(std::string(100, 'n')); }), c.number) << c.step;
+      Calls() = saved_;
+    }
+    EXPECT_EQ(Read("t.txt"), "old content\r\n") << c.step;
+    EXPECT_EQ(Names(), std::vector<std::string>{"t.txt"}) << c.step;
+  }
+}
+
+// Once the new file is in place, a directory that cannot be flushed changes
+// nothing: the command has done its work.
+TEST_F(PosixFiles, AFailedDirectoryFlushKeepsTheNewFile) {
+  Write("t.txt", "old");
+  {
+    const LockedFile file(Path("t.txt"));
+    fail_after_calls = 1;  // the temporary file's flush works, the directory's fails
+    Calls().fsync = [](int fd) {
+      if (ShouldFail()) { errno = EIO; return -1; }
+      return ::fsync(fd);
+    };
+    EXPECT_EQ(ErrorNumberOf([&] { file.Replace("new"); }), 0);
+  }
+  EXPECT_EQ(Read("t.txt"), "new");
+  EXPECT_EQ(Names(), std::vector<std::string>{"t.txt"});
+}
+
+TEST_F(PosixFiles, ANameWhoseStateCannotBeLearntIsNoMissingFile) {
+  Calls().fstatat = [](int dir, const char* path, struct stat* st, int flags) {
+    if (std::string_view(path) == "t.txt") { errno = EACCES; return -1; }
+    return ::fstatat(dir, path, st, flags);
+  };
+  EXPECT_EQ(ErrorNumberOf([&] { LockedFile(Path("t.txt")).Exists(); }), 5);
+  Calls() = saved_;
+  EXPECT_TRUE(Names().empty());
+}
+
+TEST_F(PosixFiles, ReplaceKeepsModeAndLinks) {
+  Write("real.txt", "old");
+  ::chmod(Path("real.txt").c_str(), 06750);  // setuid and setgid are never copied
+  fs::create_symlink("real.txt", dir_ / "link.txt");
+  Replace(Path("link.txt"), "new");
+  EXPECT_TRUE(fs::is_symlink(dir_ / "link.txt"));
+  EXPECT_EQ(Read("real.txt"), "new");
+  struct stat st;
+  ASSERT_EQ(::stat(Path("real.txt").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0750u);
+}
+
+TEST_F(PosixFiles, ANewFileGetsThePlainCreateMode) {
+  const mode_t old_mask = ::umask(027);
+  Replace(Path("new.txt"), "x");
+  ::umask(old_mask);
+  struct stat st;
+  ASSERT_EQ(::stat(Path("new.txt").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+TEST_F(PosixFiles, ANameOf255BytesWorks) {
+  const std::string name(255, 'n');
+  Replace(Path(name), "x");
+  EXPECT_EQ(Read(name), "x");
+}
+
+TEST_F(PosixFiles, RefusesDirectoriesMissingFoldersAndWhatIsNoPlainFile) {
+  fs::create_directory(dir_ / "sub");
+  ASSERT_EQ(::mkfifo(Path("fifo").c_str(), 0666), 0);
+  EXPECT_EQ(ErrorNumberOf([&] { Replace(Path("sub"), "x"); }), 5);
+  EXPECT_EQ(ErrorNumberOf([&] { Replace(Path("") + "/", "x"); }), 5);
+  EXPECT_EQ(ErrorNumberOf([&] { Replace(Path("missing/t.txt"), "x"); }), 2);
+  EXPECT_EQ(ErrorNumberOf([&] { LockedFile(Path("missing.txt")).Read(); }), 2);
+  EXPECT_EQ(ErrorNumberOf([&] { LockedFile(Path("sub")).Read(); }), 5);
+  EXPECT_EQ(ErrorNumberOf([&] { LockedFile(Path("fifo")).Read(); }), 5);  // returns at once
+  EXPECT_EQ(ErrorNumberOf([&] { LockedFile("/dev/zero").Read(); }), 5);
+  EXPECT_FALSE(LockedFile(Path("sub")).Exists());
+  EXPECT_TRUE(LockedFile(Path("fifo")).Exists());
+}
+
+TEST_F(PosixFiles, ReadsAFileThatIsLargerThanOneRead) {
+  const std::string big(5'000'000, 'b');
+  Write("big.txt", big);
+  EXPECT_EQ(LockedFile(Path("big.txt")).Read(), big);
+  Write("empty.txt", "");
+  EXPECT_EQ(LockedFile(Path("empty.txt")).Read(), "");
+}
+
+TEST_F(PosixFiles, ReadsInPartsUntilTheReaderStops) {
+  Write("big.txt", std::string(200'000, 'b'));
+  std::size_t taken = 0;
+  int parts = 0;
+  LockedFile(Path("big.txt")).ReadInParts([&](std::string_view part) {
+    taken += part.size();
+    return ++parts < 2;
+  });
+  EXPECT_EQ(parts, 2);
+  EXPECT_LT(taken, 200'000u);
+}
+
+TEST_F(PosixFiles, TheLockRemovesOnlyTemporariesOfTheExactShape) {
+  for (const char* name : {".scores-abc123.tmp", ".scores-ABC123.tmp", ".scores-abc12.tmp", ".scores-abc1234.tmp",
+                           ".scores-ab_123.tmp", ".scores-other.txt", "t.txt"}) {
+    Write(name, "x");
+  }
+  { const LockedFile file(Path("t.txt")); }
+  EXPECT_EQ(Names(), (std::vector<std::string>{".scores-ABC123.tmp", ".scores-ab_123.tmp", ".scores-abc12.tmp",
+                                               ".scores-abc1234.tmp", ".scores-other.txt", "t.txt"}));
+}
+
+TEST_F(PosixFiles, ANameOfTheTemporaryShapeIsRefused) {
+  EXPECT_EQ(ErrorNumberOf([&] { LockedFile(Path(".scores-abc123.tmp")); }), 3);
+  fs::create_symlink(".scores-abc123.tmp", dir_ / "link.txt");
+  EXPECT_EQ(ErrorNumberOf([&] { LockedFile(Path("link.txt")); }), 3);
+}
+
+TEST_F(PosixFiles, SeparatorsAndLinksLeadToTheDirectoryThatHoldsTheFile) {
+  fs::create_directories(dir_ / "a/b");
+  fs::create_symlink("a/b", dir_ / "to_b");
+  Replace(Path("a/../to_b/t.txt"), "x");
+  EXPECT_EQ(Read("a/b/t.txt"), "x");
+  fs::create_symlink("loop", dir_ / "loop");
+  EXPECT_EQ(ErrorNumberOf([&] { LockedFile(Path("loop")); }), 3);
+}
+
+// Every errno shows either as the report number of its own condition or as
+// a number that no other errno shows.
+TEST(IoNumber, NoTwoConditionsShareANumber) {
+  const std::set<int> grouped[] = {
+      {ENOENT}, {ENOTDIR, ENAMETOOLONG, ELOOP}, {EMFILE, ENFILE}, {EACCES, EPERM, EISDIR, EROFS}, {ENOSPC, EDQUOT}};
+  std::map<int, std::set<int>> by_number;
+  for (int errnum = 1; errnum < 4096; ++errnum) by_number[IoNumber(errnum)].insert(errnum);
+  for (const auto& [number, errnums] : by_number) {
+    if (errnums.size() == 1) continue;
+    bool one_condition = false;
+    for (const std::set<int>& group : grouped) one_condition = one_condition || group == errnums;
+    EXPECT_TRUE(one_condition) << "number " << number << " is shown for " << testing::PrintToString(errnums);
+  }
+  for (const int own : {kSharingViolation, 100, 106}) EXPECT_EQ(by_number.count(own), 0u) << own;
+  EXPECT_EQ(IoNumber(ENOENT), 2);
+  EXPECT_EQ(IoNumber(EROFS), 5);
+  EXPECT_EQ(IoNumber(EDQUOT), kDiskFull);
+}
+
+}  // namespace
+}  // namespace scores::platform

@@ -1,0 +1,66 @@
+#pragma once
+
+// What the POSIX files of the platform layer share (the Windows ones share
+// win32_layer.h). Every file-system call of the layer goes through one table,
+// so that a test can make any step fail and check that nothing was lost.
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+
+namespace scores::platform {
+
+struct PosixCalls {
+  int (*openat)(int dir_fd, const char* path, int flags, mode_t mode);
+  ssize_t (*read)(int fd, void* buffer, size_t size);
+  ssize_t (*write)(int fd, const void* buffer, size_t size);
+  int (*fsync)(int fd);
+  int (*close)(int fd);
+  int (*renameat)(int from_dir, const char* from, int to_dir, const char* to);
+  int (*unlinkat)(int dir_fd, const char* path, int flags);
+  int (*fstat)(int fd, struct stat* st);
+  int (*fstatat)(int dir_fd, const char* path, struct stat* st, int flags);
+  ssize_t (*readlinkat)(int dir_fd, const char* path, char* buffer, size_t size);
+  int (*faccessat)(int dir_fd, const char* path, int mode, int flags);
+  int (*fchmod)(int fd, mode_t mode);
+  int (*fchown)(int fd, uid_t owner, gid_t group);
+  int (*flock)(int fd, int operation);
+  int (*dup)(int fd);
+  DIR* (*fdopendir)(int fd);
+  struct dirent* (*readdir)(DIR* dir);
+  int (*closedir)(DIR* dir);
+};
+
+// The table in force; starts with the real calls.
+PosixCalls& Calls();
+
+// The program's input/output error number for an errno value: the report
+// number of the same condition where the program has one, the Windows system
+// error number of the same condition where one exists, and otherwise a number
+// that no other condition shows.
+int IoNumber(int errnum);
+
+// Raises the input/output error of the errno value.
+[[noreturn]] void ThrowErrno(int errnum);
+
+}  // namespace scores::platform
+
+#include <string>
+
+namespace scores::platform {
+
+// Where a path really leads: the directory that holds the file, open, and the
+// file's name in it (empty when the path names the directory itself).
+struct FoundPlace {
+  int dir_fd = -1;
+  std::string name;
+};
+
+// Walks the path one name at a time. A symbolic link is followed, also at the
+// end, but in a sticky world-writable directory only when its owner is this
+// user or the directory's owner (as the kernel's protected_symlinks does,
+// whatever the system's setting); otherwise error 5. The caller closes
+// dir_fd.
+FoundPlace FindPlace(const std::string& path);
+
+}  // namespace scores::platform
