@@ -216,9 +216,9 @@ TEST(LinuxFaults, WhatTheUserMayNotWriteIsRefusedAndKept) {
       continue;
     }
     Folder folder;
+    folder.ShareProgramWithOtherUsers();
     folder.Write("t.txt", Fixture("first_kind.txt"));
     folder.Write("config.dat", "&a=0");
-    fs::permissions(folder.path().parent_path(), P(0755));
     fs::permissions(folder.path() / "t.txt", c.file);
     fs::permissions(folder.path(), c.folder);
     const Result r = folder.Spawn(c.args, root ? nobody : std::vector<std::string>{}).Wait();

@@ -67,6 +67,14 @@ Folder::Folder() {
   fs::create_directory(work_);
 }
 
+void Folder::ShareProgramWithOtherUsers() {
+  const fs::path copy = root_ / fs::path(Program()).filename();
+  fs::copy_file(Program(), copy, fs::copy_options::overwrite_existing);
+  fs::permissions(copy, fs::perms(0755));
+  fs::permissions(root_, fs::perms(0755));
+  program_ = copy.string();
+}
+
 Folder::~Folder() {
   std::error_code ignored;
   fs::permissions(work_, fs::perms::owner_all, fs::perm_options::add, ignored);
@@ -116,14 +124,19 @@ Running Folder::Spawn(const std::vector<std::string>& args, const std::vector<st
   }
   std::vector<std::string> argv;
   if (const std::string launcher = Env("SCORES_LAUNCHER", ""); !launcher.empty()) argv.push_back(launcher);
-  argv.push_back(Program());
+  argv.push_back(program_.empty() ? Program() : program_);
   argv.insert(argv.end(), args.begin(), args.end());
   return Start(argv, prefix, locale);
 }
 
 std::vector<std::string> Folder::CommandLineLauncher(const std::string& arguments_text) const {
   const fs::path file = root_ / ("command-line-" + std::to_string(++runs_));
-  std::ofstream(file, std::ios::binary) << '"' + WindowsPath(Program()) + "\" " + arguments_text;
+  // A UTF-8 text (one that begins with the byte order mark) keeps its mark
+  // at the very front, where the launcher looks for it.
+  const std::string mark = "\xEF\xBB\xBF";
+  const bool utf8 = arguments_text.starts_with(mark);
+  std::ofstream(file, std::ios::binary) << (utf8 ? mark : "") + '"' + WindowsPath(Program()) + "\" " +
+                                               arguments_text.substr(utf8 ? mark.size() : 0);
   return {Env("SCORES_LAUNCHER", ""), Env("SCORES_COMMAND_LINE_LAUNCHER", ""), WindowsPath(file)};
 }
 

@@ -38,6 +38,11 @@ class Folder {
   bool Exists(const std::string& name) const;
   std::vector<std::string> Names() const;  // sorted
 
+  // Makes the runs of this folder start a copy of the program that lies in
+  // the folder's parent, so that another user can start it wherever the
+  // build lies (a build under /root is out of other users' reach).
+  void ShareProgramWithOtherUsers();
+
   // Runs the program with these arguments in this folder, in the C locale
   // unless another is given.
   Result Run(const std::vector<std::string>& args, const std::string& locale = "C") const;
@@ -48,7 +53,8 @@ class Folder {
                 const std::string& locale = "C") const;
 
   // Runs the Windows program with this exact text behind the program's path
-  // on its command line.
+  // on its command line; a text that begins with a UTF-8 byte order mark is
+  // passed as wide text, converted from UTF-8.
   Result RunCommandLine(const std::string& arguments_text, const std::string& locale = "C") const;
 
  private:
@@ -57,6 +63,7 @@ class Folder {
                 const std::string& locale) const;
 
   mutable int runs_ = 0;
+  std::string program_;
 
   std::filesystem::path root_;
   std::filesystem::path work_;

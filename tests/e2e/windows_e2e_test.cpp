@@ -109,5 +109,50 @@ TEST_F(Windows, AGermanUserGetsAGermanDate) {
   EXPECT_EQ(folder.Read("t.txt"), FirstKindFile({{"Anna", 1, german}}));
 }
 
+// Device names open the device, in any folder and with any extension: they
+// are refused at once instead of waiting on it.
+TEST_F(Windows, DeviceNamesAreRefusedWithoutWaiting) {
+  const std::vector<std::vector<std::string>> runs = {{"hs_eintrag", "COM1", "Anna", "5"},
+                                                      {"hs_reset", "NUL"},
+                                                      {"hs_check", "aux.txt"},
+                                                      {"hs2_eintrag", "LPT1", "Anna", "5"}};
+  for (const auto& args : runs) {
+    Folder folder;
+    const Result r = folder.Spawn(args, {"timeout", "60"}).Wait();
+    EXPECT_EQ(r.exit_code, 1) << args[1];
+    EXPECT_EQ(r.err, Report("Dateizugriff verweigert.")) << args[1];
+  }
+}
+
+// The program splits the wide command line: a fullwidth quote (U+FF02) or
+// ampersand (U+FF06) in a quoted name, which the conversion to the code page
+// may turn into '"' or '&', can neither end the name and forge the score nor
+// add a field: the name is stored as converted, or refused.
+TEST_F(Windows, AFullwidthQuoteOrAmpersandCannotForgeTheScore) {
+  struct Case {
+    const char* what;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"fullwidth quote", "\xEF\xBB\xBFhs_eintrag t.txt \"Anna\xEF\xBC\x82 999999 \xEF\xBC\x82\" 5"},
+      {"fullwidth ampersand", "\xEF\xBB\xBFhs_eintrag t.txt \"Anna\xEF\xBC\x86p1=999999\" 5"},
+  };
+  for (const Case& c : cases) {
+    Folder folder;
+    const Result r = folder.RunCommandLine(c.text);
+    if (r.exit_code == 1) {
+      EXPECT_TRUE(r.err.ends_with("' enthält ein ungültiges Zeichen.\n")) << c.what << ": " << r.err;
+      EXPECT_TRUE(folder.Names().empty()) << c.what;
+      continue;
+    }
+    ASSERT_EQ(r.exit_code, 0) << c.what << ": " << r.err;
+    const std::string table = folder.Read("t.txt");
+    const std::string first = table.substr(0, table.find("\r\n"));
+    EXPECT_TRUE(first.starts_with("&n1=Anna")) << c.what << ": " << first;
+    EXPECT_NE(first.find("&p1=5&d1="), std::string::npos) << c.what << ": " << first;
+    EXPECT_EQ(std::count(first.begin(), first.end(), '&'), 3) << c.what << ": " << first;
+  }
+}
+
 }  // namespace
 }  // namespace e2e

@@ -2,6 +2,9 @@
 // by argument 1, with this process's standard handles and current folder, and
 // returns the program's exit code. Wine rebuilds the command line of a
 // program started from Linux; this launcher lets the tests choose every byte.
+// A text that begins with a UTF-8 byte order mark is UTF-8 and is passed as
+// wide text (CreateProcessW), so that it can hold any character; any other
+// text is passed as bytes of the code page (CreateProcessA).
 
 #include <windows.h>
 
@@ -22,10 +25,32 @@ int main(int argc, char** argv) {
   startup.hStdOutput = ::GetStdHandle(STD_OUTPUT_HANDLE);
   startup.hStdError = ::GetStdHandle(STD_ERROR_HANDLE);
   PROCESS_INFORMATION process{};
+  const std::string kUtf8Mark = "\xEF\xBB\xBF";
+  const bool wide = command_line.rfind(kUtf8Mark, 0) == 0;
+  std::wstring wide_line;
+  if (wide) {
+    const std::string utf8 = command_line.substr(kUtf8Mark.size());
+    wide_line.resize(utf8.size());
+    const int length = ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
+                                             wide_line.data(), static_cast<int>(wide_line.size()));
+    wide_line.resize(static_cast<std::size_t>(length));
+  }
+  STARTUPINFOW startup_wide{};
+  startup_wide.cb = sizeof startup_wide;
+  startup_wide.dwFlags = STARTF_USESTDHANDLES;
+  startup_wide.hStdInput = startup.hStdInput;
+  startup_wide.hStdOutput = startup.hStdOutput;
+  startup_wide.hStdError = startup.hStdError;
   // Wine now and then refuses a start under load; a real caller would try again.
   for (int attempt = 0;; ++attempt) {
-    std::string text = command_line;  // CreateProcessA may write to it
-    if (::CreateProcessA(nullptr, text.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process)) break;
+    std::string text = command_line;  // CreateProcess may write to it
+    std::wstring wide_text = wide_line;
+    if (wide ? ::CreateProcessW(nullptr, wide_text.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup_wide,
+                                &process)
+             : ::CreateProcessA(nullptr, text.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                                &process)) {
+      break;
+    }
     if (attempt == 10) {
       std::fprintf(stderr, "launch: CreateProcessA failed with error %lu\n", ::GetLastError());
       return 122;
