@@ -113,6 +113,10 @@ Result Folder::RunCommandLine(const std::string& arguments_text, const std::stri
   return Start(CommandLineLauncher(arguments_text), {}, locale).Wait();
 }
 
+Running Folder::SpawnCommandLine(const std::string& arguments_text, const std::string& windows_directory) const {
+  return Start(CommandLineLauncher(arguments_text, windows_directory), {}, "C");
+}
+
 Running Folder::Spawn(const std::vector<std::string>& args, const std::vector<std::string>& prefix,
                       const std::string& locale) const {
   if (WindowsCommandLine()) {
@@ -129,7 +133,8 @@ Running Folder::Spawn(const std::vector<std::string>& args, const std::vector<st
   return Start(argv, prefix, locale);
 }
 
-std::vector<std::string> Folder::CommandLineLauncher(const std::string& arguments_text) const {
+std::vector<std::string> Folder::CommandLineLauncher(const std::string& arguments_text,
+                                                     const std::string& windows_directory) const {
   const fs::path file = root_ / ("command-line-" + std::to_string(++runs_));
   // A UTF-8 text (one that begins with the byte order mark) keeps its mark
   // at the very front, where the launcher looks for it.
@@ -137,7 +142,10 @@ std::vector<std::string> Folder::CommandLineLauncher(const std::string& argument
   const bool utf8 = arguments_text.starts_with(mark);
   std::ofstream(file, std::ios::binary) << (utf8 ? mark : "") + '"' + WindowsPath(Program()) + "\" " +
                                                arguments_text.substr(utf8 ? mark.size() : 0);
-  return {Env("SCORES_LAUNCHER", ""), Env("SCORES_COMMAND_LINE_LAUNCHER", ""), WindowsPath(file)};
+  std::vector<std::string> argv = {Env("SCORES_LAUNCHER", ""), Env("SCORES_COMMAND_LINE_LAUNCHER", ""),
+                                   WindowsPath(file)};
+  if (!windows_directory.empty()) argv.push_back(windows_directory);
+  return argv;
 }
 
 Running Folder::Start(std::vector<std::string> argv, const std::vector<std::string>& prefix,

@@ -57,8 +57,13 @@ class Folder {
   // passed as wide text, converted from UTF-8.
   Result RunCommandLine(const std::string& arguments_text, const std::string& locale = "C") const;
 
+  // Starts the Windows program the same way without waiting for it, in the
+  // given Windows folder (this folder where none is given).
+  Running SpawnCommandLine(const std::string& arguments_text, const std::string& windows_directory = "") const;
+
  private:
-  std::vector<std::string> CommandLineLauncher(const std::string& arguments_text) const;
+  std::vector<std::string> CommandLineLauncher(const std::string& arguments_text,
+                                               const std::string& windows_directory = "") const;
   Running Start(std::vector<std::string> argv, const std::vector<std::string>& prefix,
                 const std::string& locale) const;
 

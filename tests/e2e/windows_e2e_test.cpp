@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <ctime>
 
 #include "harness.h"
@@ -152,6 +154,79 @@ TEST_F(Windows, AFullwidthQuoteOrAmpersandCannotForgeTheScore) {
     EXPECT_NE(first.find("&p1=5&d1="), std::string::npos) << c.what << ": " << first;
     EXPECT_EQ(std::count(first.begin(), first.end(), '&'), 3) << c.what << ": " << first;
   }
+}
+
+// Two spellings of one folder, a drive letter of its own (as a network drive
+// or SUBST gives) and its path on drive Z:, take the same lock: runs started
+// together through both keep every entry they report.
+TEST_F(Windows, TwoSpellingsOfOneFolderTakeOneLock) {
+  const char* prefix = std::getenv("WINEPREFIX");
+  const std::string wineprefix =
+      prefix != nullptr ? prefix : (std::filesystem::temp_directory_path() / ("scores-wineprefix-" +
+                                                                              std::to_string(::getuid())))
+                                       .string();
+  const std::filesystem::path drive = std::filesystem::path(wineprefix) / "dosdevices" / "q:";
+  Folder folder;
+  std::filesystem::remove(drive);
+  std::filesystem::create_directory_symlink(folder.path(), drive);
+  constexpr int kRuns = 12;
+  std::vector<std::pair<std::string, Running>> runs;
+  for (int i = 0; i < kRuns; ++i) {
+    const std::string name = (i % 2 ? "alias" : "path") + std::to_string(i);
+    runs.emplace_back(name, folder.SpawnCommandLine("hs_eintrag t.txt " + name + " " + std::to_string(100 + i),
+                                                    i % 2 ? "Q:\\" : ""));
+  }
+  std::vector<std::string> entered;
+  for (auto& [name, run] : runs) {
+    const Result r = run.Wait();
+    if (r.exit_code == 0) entered.push_back(name);
+    else EXPECT_EQ(r.err, Report("E/A-Fehler 32.")) << name;
+  }
+  std::filesystem::remove(drive);
+  const std::string table = folder.Read("t.txt");
+  for (const std::string& name : entered) EXPECT_NE(table.find("=" + name + "&"), std::string::npos) << name;
+  EXPECT_GT(entered.size(), 0u);
+}
+
+// The user's short date format, read or set in the Wine prefix's registry.
+std::string ShortDateFormat() {
+  const std::string query = std::string(std::getenv("SCORES_LAUNCHER")) +
+                            " reg query 'HKCU\\Control Panel\\International' /v sShortDate 2>/dev/null";
+  FILE* out = ::popen(query.c_str(), "r");
+  std::string text;
+  char buffer[256];
+  while (out != nullptr && std::fgets(buffer, sizeof buffer, out) != nullptr) text += buffer;
+  if (out != nullptr) ::pclose(out);
+  const std::size_t at = text.find("REG_SZ");
+  if (at == std::string::npos) return "";
+  std::string format = text.substr(text.find_first_not_of(' ', at + 6));
+  return format.substr(0, format.find_first_of("\r\n"));
+}
+
+void SetShortDateFormat(const std::string& format) {
+  const std::string add = std::string(std::getenv("SCORES_LAUNCHER")) +
+                          " reg add 'HKCU\\Control Panel\\International' /v sShortDate /d '" + format +
+                          "' /f >/dev/null 2>&1";
+  ASSERT_EQ(std::system(add.c_str()), 0);
+}
+
+// A short date format holding "&" (a user's own regional setting) adds no
+// field: the "&" is dropped from the stored date.
+TEST_F(Windows, ADateFormatWithAmpersandAddsNoField) {
+  const std::string before = ShortDateFormat();
+  ASSERT_FALSE(before.empty());
+  SetShortDateFormat("dd&MM&yyyy");
+  Folder folder;
+  const Result r = folder.Run({"hs_eintrag", "t.txt", "Anna", "5"});
+  SetShortDateFormat(before);
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  ::localtime_r(&now, &local);
+  char date[16];
+  std::strftime(date, sizeof date, "%d%m%Y", &local);
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(folder.Read("t.txt"), FirstKindFile({{"Anna", 5, date}}));
+  EXPECT_EQ(ShortDateFormat(), before);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Starts a program with an exact command-line text, read from the file named
-// by argument 1, with this process's standard handles and current folder, and
+// by argument 1, with this process's standard handles, in the folder named by
+// argument 2 (this process's current folder where there is none), and
 // returns the program's exit code. Wine rebuilds the command line of a
 // program started from Linux; this launcher lets the tests choose every byte.
 // A text that begins with a UTF-8 byte order mark is UTF-8 and is passed as
@@ -14,7 +15,10 @@
 #include <string>
 
 int main(int argc, char** argv) {
-  if (argc != 2) return 120;
+  if (argc != 2 && argc != 3) return 120;
+  const char* directory = argc == 3 ? argv[2] : nullptr;
+  wchar_t wide_directory[MAX_PATH] = {};
+  if (directory != nullptr) ::MultiByteToWideChar(CP_ACP, 0, directory, -1, wide_directory, MAX_PATH);
   std::ifstream in(argv[1], std::ios::binary);
   std::string command_line((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (!in.good() && !in.eof()) return 121;
@@ -45,9 +49,9 @@ int main(int argc, char** argv) {
   for (int attempt = 0;; ++attempt) {
     std::string text = command_line;  // CreateProcess may write to it
     std::wstring wide_text = wide_line;
-    if (wide ? ::CreateProcessW(nullptr, wide_text.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup_wide,
-                                &process)
-             : ::CreateProcessA(nullptr, text.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+    if (wide ? ::CreateProcessW(nullptr, wide_text.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                directory != nullptr ? wide_directory : nullptr, &startup_wide, &process)
+             : ::CreateProcessA(nullptr, text.data(), nullptr, nullptr, TRUE, 0, nullptr, directory, &startup,
                                 &process)) {
       break;
     }
