@@ -169,7 +169,11 @@ TEST_F(Windows, TwoSpellingsOfOneFolderTakeOneLock) {
   Folder folder;
   std::filesystem::remove(drive);
   std::filesystem::create_directory_symlink(folder.path(), drive);
-  constexpr int kRuns = 12;
+  // Long names make each run read and write for long enough to overlap.
+  std::vector<Row> rows;
+  for (int i = 0; i < 100; ++i) rows.push_back({std::string(20'000, 'x'), 10 - i / 10, "d"});
+  folder.Write("t.txt", FirstKindFile(rows));
+  constexpr int kRuns = 16;
   std::vector<std::pair<std::string, Running>> runs;
   for (int i = 0; i < kRuns; ++i) {
     const std::string name = (i % 2 ? "alias" : "path") + std::to_string(i);
