@@ -31,8 +31,7 @@ void Check(scores::TableLayout layout, const std::string& content) {
 
 void CheckFieldSearch(std::string_view line) {
   const std::string_view words[] = {scores::kSecondKind[0].word, scores::kSecondKind[1].word,
-                                    scores::kFirstKind[0].word, scores::kFirstKind[1].word,
-                                    scores::kFirstKind[2].word};
+                                    scores::kFirstKind[0].word, scores::kFirstKind[1].word, scores::kFirstKind[2].word};
   std::string_view values[std::size(words)];
   for (int place : {1, 7, 10, 100}) {
     scores::ExtractValues(line, words, place, values);

@@ -32,13 +32,9 @@ Error IoError(int number) {
   }
 }
 
-Error ConversionError(const std::string& text) {
-  return Error(0, "'%s' ist kein gültiger Integerwert", text);
-}
+Error ConversionError(const std::string& text) { return Error(0, "'%s' ist kein gültiger Integerwert", text); }
 
-Error InvalidCharacterError(const std::string& text) {
-  return Error(0, "'%s' enthält ein ungültiges Zeichen", text);
-}
+Error InvalidCharacterError(const std::string& text) { return Error(0, "'%s' enthält ein ungültiges Zeichen", text); }
 
 std::string ReportFormat(const Error& error) {
   const std::string& text = error.text();

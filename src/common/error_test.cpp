@@ -35,7 +35,7 @@ TEST(ReportFormat, AddsAFullStopOnlyAfterCharactersSortingAfterIt) {
       {Error(0, "Ende "), "Ende "},
       {Error(0, "Ende-"), "Ende-"},
       {Error(0, "Ende\xE4"), "Ende\xE4."},  // a byte above 127 sorts after "."
-      {Error(0, "%s", "x."), "%s"},          // the subject's last byte counts where it ends the text
+      {Error(0, "%s", "x."), "%s"},         // the subject's last byte counts where it ends the text
       {Error(0, "%s", "x"), "%s."},
       {Error(0, ""), ""},
   };

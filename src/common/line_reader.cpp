@@ -6,8 +6,7 @@ namespace {
 constexpr char kEndOfFile = '\x1A';
 }
 
-LineReader::LineReader(std::string_view content)
-    : rest_(content.substr(0, content.find(kEndOfFile))) {}
+LineReader::LineReader(std::string_view content) : rest_(content.substr(0, content.find(kEndOfFile))) {}
 
 std::string_view LineReader::Next() {
   const std::size_t cr = rest_.find('\r');

@@ -26,13 +26,15 @@ TEST(LineReader, SplitsAtCrAndCrLfOnly) {
       {"a", {"a"}},
       {"a\r\nb\r\n", {"a", "b"}},
       {"a\rb", {"a", "b"}},
-      {"a\nb\r\n", {"a\nb"}},               // a lone LF is an ordinary character
+      {"a\nb\r\n", {"a\nb"}},  // a lone LF is an ordinary character
       {"a\r\n\r\nb", {"a", "", "b"}},
       {"a\r\r\nb", {"a", "", "b"}},
       {"a\n\rb", {"a\n", "b"}},
-      {"a\r\n\nb", {"a", "\nb"}},           // only one LF after the CR is skipped
-      {"a\x1A\r\nb", {"a"}},                // Ctrl-Z ends the file
-      {"\x1A" "abc", {}},
+      {"a\r\n\nb", {"a", "\nb"}},  // only one LF after the CR is skipped
+      {"a\x1A\r\nb", {"a"}},       // Ctrl-Z ends the file
+      {"\x1A"
+       "abc",
+       {}},
       {std::string("a\0b\r\n", 5), {std::string("a\0b", 3)}},
   };
   for (const Case& c : cases) {

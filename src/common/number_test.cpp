@@ -44,14 +44,14 @@ TEST(ParseNumber, AcceptsDecimalAndHexadecimalForms) {
 
 TEST(ParseNumber, RefusesEverythingElseNamingTheWholeText) {
   const char* cases[] = {
-      "", " ", "-", "+", "$", "x", "0x", "0X",
-      "12 ",          // a trailing blank
-      "\t12",         // only spaces are skipped
-      "1_000", "12a", "a12",
-      "2147483648", "-2147483649", "99999999999999999999",
-      "$100000000",   // nine significant digits
-      "-$1", "+0x1", "-x1",  // no sign before a hexadecimal prefix
-      "0x-1", "$g", "1e3", "--1", "+-1", "00x1",
+      "",           " ",    "-",   "+",          "$",           "x",
+      "0x",         "0X",
+      "12 ",   // a trailing blank
+      "\t12",  // only spaces are skipped
+      "1_000",      "12a",  "a12", "2147483648", "-2147483649", "99999999999999999999",
+      "$100000000",                 // nine significant digits
+      "-$1",        "+0x1", "-x1",  // no sign before a hexadecimal prefix
+      "0x-1",       "$g",   "1e3", "--1",        "+-1",         "00x1",
   };
   for (const char* text : cases) {
     try {

@@ -11,7 +11,9 @@ TEST(DropUnstorable, KeepsADateFromAddingAFieldOrALine) {
   const std::pair<std::string, std::string> cases[] = {
       {"15.12.2026", "15.12.2026"},
       {"15&d2=x", "15d2=x"},
-      {"15\r12\x1A" "2026&", "15122026"},
+      {"15\r12\x1A"
+       "2026&",
+       "15122026"},
       {"12/15/26\n", "12/15/26\n"},  // an LF alone reads back as it is
       {"", ""},
   };

@@ -1,9 +1,8 @@
 #include <dirent.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -79,46 +78,94 @@ TEST_F(PosixFiles, AFailedStepLeavesTheOldFileWholeAndNoTemporary) {
     int number;
   };
   const Case cases[] = {
-      {"create", [](PosixCalls& c) {
+      {"create",
+       [](PosixCalls& c) {
          c.openat = [](int dir, const char* path, int flags, mode_t mode) {
-           if (flags & O_CREAT) { errno = injected_errno; return -1; }
+           if (flags & O_CREAT) {
+             errno = injected_errno;
+             return -1;
+           }
            return ::openat(dir, path, flags, mode);
          };
-       }, EACCES, 5},
-      {"owner and group", [](PosixCalls& c) { c.fchown = [](int, uid_t, gid_t) { errno = injected_errno; return -1; }; },
+       },
+       EACCES, 5},
+      {"owner and group",
+       [](PosixCalls& c) {
+         c.fchown = [](int, uid_t, gid_t) {
+           errno = injected_errno;
+           return -1;
+         };
+       },
        EIO, 1117},
-      {"permission bits", [](PosixCalls& c) { c.fchmod = [](int, mode_t) { errno = injected_errno; return -1; }; },
+      {"permission bits",
+       [](PosixCalls& c) {
+         c.fchmod = [](int, mode_t) {
+           errno = injected_errno;
+           return -1;
+         };
+       },
        EROFS, 5},
-      {"first write", [](PosixCalls& c) {
+      {"first write",
+       [](PosixCalls& c) {
          fail_after_calls = 0;
          c.write = [](int fd, const void* b, size_t n) -> ssize_t {
-           if (ShouldFail()) { errno = injected_errno; return -1; }
+           if (ShouldFail()) {
+             errno = injected_errno;
+             return -1;
+           }
            return ::write(fd, b, n);
          };
-       }, ENOSPC, 101},
-      {"partial write", [](PosixCalls& c) {
+       },
+       ENOSPC, 101},
+      {"partial write",
+       [](PosixCalls& c) {
          fail_after_calls = 1;
          c.write = [](int fd, const void* b, size_t n) -> ssize_t {
-           if (ShouldFail()) { errno = injected_errno; return -1; }
+           if (ShouldFail()) {
+             errno = injected_errno;
+             return -1;
+           }
            return ::write(fd, b, n < 10 ? n : 10);  // short writes first
          };
-       }, EDQUOT, 101},
-      {"write past the file-size limit", [](PosixCalls& c) {
-         c.write = [](int, const void*, size_t) -> ssize_t { errno = injected_errno; return -1; };
-       }, EFBIG, 223},
-      {"flush", [](PosixCalls& c) {
+       },
+       EDQUOT, 101},
+      {"write past the file-size limit",
+       [](PosixCalls& c) {
+         c.write = [](int, const void*, size_t) -> ssize_t {
+           errno = injected_errno;
+           return -1;
+         };
+       },
+       EFBIG, 223},
+      {"flush",
+       [](PosixCalls& c) {
          fail_after_calls = 0;
          c.fsync = [](int fd) {
-           if (ShouldFail()) { errno = injected_errno; return -1; }
+           if (ShouldFail()) {
+             errno = injected_errno;
+             return -1;
+           }
            return ::fsync(fd);
          };
-       }, EIO, 1117},
-      {"close", [](PosixCalls& c) {
-         c.close = [](int fd) { ::close(fd); errno = injected_errno; return -1; };
-       }, EIO, 1117},
-      {"rename", [](PosixCalls& c) {
-         c.renameat = [](int, const char*, int, const char*) { errno = injected_errno; return -1; };
-       }, EXDEV, 17},
+       },
+       EIO, 1117},
+      {"close",
+       [](PosixCalls& c) {
+         c.close = [](int fd) {
+           ::close(fd);
+           errno = injected_errno;
+           return -1;
+         };
+       },
+       EIO, 1117},
+      {"rename",
+       [](PosixCalls& c) {
+         c.renameat = [](int, const char*, int, const char*) {
+           errno = injected_errno;
+           return -1;
+         };
+       },
+       EXDEV, 17},
   };
   for (const Case& c : cases) {
     Write("t.txt", "old content\r\n");
@@ -142,7 +189,10 @@ TEST_F(PosixFiles, AFailedDirectoryFlushKeepsTheNewFile) {
     const LockedFile file(Path("t.txt"));
     fail_after_calls = 1;  // the temporary file's flush works, the directory's fails
     Calls().fsync = [](int fd) {
-      if (ShouldFail()) { errno = EIO; return -1; }
+      if (ShouldFail()) {
+        errno = EIO;
+        return -1;
+      }
       return ::fsync(fd);
     };
     EXPECT_EQ(ErrorNumberOf([&] { file.Replace("new"); }), 0);
@@ -153,7 +203,10 @@ TEST_F(PosixFiles, AFailedDirectoryFlushKeepsTheNewFile) {
 
 TEST_F(PosixFiles, ANameWhoseStateCannotBeLearntIsNoMissingFile) {
   Calls().fstatat = [](int dir, const char* path, struct stat* st, int flags) {
-    if (std::string_view(path) == "t.txt") { errno = EACCES; return -1; }
+    if (std::string_view(path) == "t.txt") {
+      errno = EACCES;
+      return -1;
+    }
     return ::fstatat(dir, path, st, flags);
   };
   EXPECT_EQ(ErrorNumberOf([&] { LockedFile(Path("t.txt")).Exists(); }), 5);

@@ -71,14 +71,14 @@ bool IsDeviceName(std::string_view name) {
 // (volume serial number and file index), so that every spelling of one
 // directory (a drive alias, a short 8.3 name) takes the same lock.
 HANDLE LockDirectory(const std::string& directory) {
-  const Handle dir(::CreateFileA(directory.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                 nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  const Handle dir(::CreateFileA(directory.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
   if (!dir.valid()) ThrowLastError();
   BY_HANDLE_FILE_INFORMATION info;
   if (!::GetFileInformationByHandle(dir.get(), &info)) ThrowLastError();
   char name[64];
-  std::snprintf(name, sizeof name, "Local\\scores-dir-%08lx-%08lx%08lx", info.dwVolumeSerialNumber,
-                info.nFileIndexHigh, info.nFileIndexLow);
+  std::snprintf(name, sizeof name, "Local\\scores-dir-%08lx-%08lx%08lx", info.dwVolumeSerialNumber, info.nFileIndexHigh,
+                info.nFileIndexLow);
   const HANDLE mutex = ::CreateMutexA(nullptr, FALSE, name);
   if (mutex == nullptr) ThrowLastError();
   // An abandoned mutex means its holder died; the files are whole all the same.
@@ -140,8 +140,8 @@ class TempFile {
                 (static_cast<std::uint64_t>(::GetCurrentProcessId()) << 32);
     for (int attempt = 0; attempt < 100; ++attempt) {
       path_ = folder + TempFileName(seed);
-      file_ = ::CreateFileA(path_.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
+      file_ = ::CreateFileA(path_.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                            nullptr);
       if (file_ != INVALID_HANDLE_VALUE || ::GetLastError() != ERROR_FILE_EXISTS) break;
     }
     if (file_ == INVALID_HANDLE_VALUE) {

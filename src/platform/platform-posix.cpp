@@ -4,8 +4,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <clocale>
+#include <csignal>
 #include <cstring>
 #include <ctime>
 
@@ -76,8 +76,7 @@ std::string TodayText() {
   std::tm local{};
   ::localtime_r(&now, &local);
   char text[128];
-  const std::size_t length =
-      std::strftime(text, sizeof text, IsUnchosenLocale(locale) ? "%Y-%m-%d" : "%x", &local);
+  const std::size_t length = std::strftime(text, sizeof text, IsUnchosenLocale(locale) ? "%Y-%m-%d" : "%x", &local);
   return DropUnstorable(std::string_view(text, length));
 }
 

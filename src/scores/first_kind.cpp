@@ -19,8 +19,9 @@ ScoreTable LoadTable1(const platform::LockedFile& file) { return LoadTable(kFirs
 void SaveTable1(const platform::LockedFile& file, const ScoreTable& table) { SaveTable(kFirstKind, file, table); }
 
 void EnterScore1(const RunContext& run, const std::string& name, const std::string& score_text) {
-  RequireStorable(name);
-  const platform::LockedFile file(TablePath(run));
+  const std::string path = TablePath(run);
+  RequireStorable(name);  // before any file is touched
+  const platform::LockedFile file(path);
   if (!file.Exists()) ResetTable(kFirstKind, file);
   ScoreTable table = LoadTable1(file);
   const std::int32_t score = ParseNumber(score_text);

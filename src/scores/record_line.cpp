@@ -62,7 +62,8 @@ void ExtractValues(std::string_view line, std::span<const std::string_view> word
       const std::string_view word = words[i];
       const std::size_t key = word.size() + number.size();
       if ((found & (1u << i)) || size <= key || pair[key] != '=') continue;
-      if (!std::equal(word.begin(), word.end(), pair) || !std::equal(number.begin(), number.end(), pair + word.size())) {
+      if (!std::equal(word.begin(), word.end(), pair) ||
+          !std::equal(number.begin(), number.end(), pair + word.size())) {
         continue;
       }
       values[i] = std::string_view(pair + key + 1, size - key - 1);

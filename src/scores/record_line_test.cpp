@@ -15,14 +15,14 @@ TEST(ExtractValue, TakesTheValueUpToTheNextPair) {
       {"&n7=", "&n7=Anna&p7=120&d7=14.12.2001", "Anna"},
       {"&p7=", "&n7=Anna&p7=120&d7=14.12.2001", "120"},
       {"&d7=", "&n7=Anna&p7=120&d7=14.12.2001", "14.12.2001"},  // the last pair runs to the end
-      {"&p7=", "&d7=x&p7=5&n7=y", "5"},                          // pair order does not matter
-      {"&p7=", "&n7=Anna&d7=", ""},                              // no head: empty
+      {"&p7=", "&d7=x&p7=5&n7=y", "5"},                         // pair order does not matter
+      {"&p7=", "&n7=Anna&d7=", ""},                             // no head: empty
       {"&n7=", "&n7=&p7=0&d7=", ""},
       {"&d7=", "&n7=&p7=0&d7=", ""},
-      {"&n7=", "&n7=a=b&p7=1", "a=b"},                           // only "&" ends a value
-      {"&n1=", "&n10=Ten&n1=One", "One"},                        // &n1= is not inside &n10=
-      {"&p7=", "&n7=Bo&p7=99&p7=1&d7=", "99"},                   // the first occurrence wins
-      {"&p7=", "&P7=3", ""},                                     // case-sensitive
+      {"&n7=", "&n7=a=b&p7=1", "a=b"},          // only "&" ends a value
+      {"&n1=", "&n10=Ten&n1=One", "One"},       // &n1= is not inside &n10=
+      {"&p7=", "&n7=Bo&p7=99&p7=1&d7=", "99"},  // the first occurrence wins
+      {"&p7=", "&P7=3", ""},                    // case-sensitive
   };
   for (const Case& c : cases) EXPECT_EQ(ExtractValue(c.head, c.line), c.value) << c.head << " in " << c.line;
 }

@@ -15,8 +15,9 @@ void SaveTable2(const platform::LockedFile& file, const ScoreTable& table) { Sav
 
 void EnterScore2(const RunContext& run, const std::string& name, const std::string& points_text,
                  const std::string& time_text) {
-  RequireStorable(name);
-  const platform::LockedFile file(TablePath(run));
+  const std::string path = TablePath(run);
+  RequireStorable(name);  // before any file is touched
+  const platform::LockedFile file(path);
   if (!file.Exists()) ResetTable(kSecondKind, file);
   ScoreTable table = LoadTable2(file);
   const std::int32_t points = ParseNumber(points_text);

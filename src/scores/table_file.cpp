@@ -13,7 +13,8 @@ std::string FormatTable(TableLayout layout, const ScoreTable& table) {
   // bytes of heads, numbers and line ends per row.
   constexpr std::size_t kRowFrame = 4 * (1 + 6 + 3 + 1 + 11) + 2;
   std::size_t size = 8;
-  for (int place = 1; place <= kPlaces; ++place) size += table.at(place).name.size() + table.at(place).date.size() + kRowFrame;
+  for (int place = 1; place <= kPlaces; ++place)
+    size += table.at(place).name.size() + table.at(place).date.size() + kRowFrame;
   std::string content;
   content.reserve(size);
   for (int place = 1; place <= kPlaces; ++place) {

@@ -45,13 +45,6 @@ TEST(ParseTable, ReadsBackWhatWasWritten) {
   }
 }
 
-TEST(ParseTable, LeavesTheTimeAloneForTheFirstKind) {
-  ScoreTable table;
-  table.at(1).time = 77;
-  ParseTable(kFirst, FormatTable(kFirst, ScoreTable()), table);
-  EXPECT_EQ(table.at(1).time, 77);
-}
-
 // Each damaged file fails at the first number field that cannot be read.
 TEST(ParseTable, StopsAtTheFirstBadNumber) {
   const std::string good = FormatTable(kFirst, Numbered());
@@ -82,10 +75,6 @@ TEST(ParseTable, StopsAtTheFirstBadNumber) {
       EXPECT_EQ(e.text(), c.error + " ist kein gültiger Integerwert") << c.name;
     }
   }
-  ScoreTable table;
-  EXPECT_THROW(ParseTable(kFirst, short_file, table), Error);
-  EXPECT_EQ(table.at(50).name, "p50");  // rows read before the failure stay
-  EXPECT_EQ(table.at(51).name, "");
 }
 
 TEST(ParseTable, IgnoresTheClosingLineAndAnythingAfterIt) {

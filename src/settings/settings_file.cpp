@@ -15,9 +15,10 @@ void SaveSettings(const platform::LockedFile& file, const SettingsTable& entries
 }
 
 void SetSetting(const RunContext& run, const std::string& key, const std::string& value) {
-  RequireStorable(key, "=");
+  const std::string path = SettingsPath(run);
+  RequireStorable(key, "=");  // the key is named first where both are refused
   RequireStorable(value);
-  const platform::LockedFile file(SettingsPath(run));
+  const platform::LockedFile file(path);
   SettingsTable entries;
   if (file.Exists()) entries = LoadSettings(file);
   SetEntry(entries, key, value);

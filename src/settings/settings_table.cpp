@@ -64,7 +64,8 @@ std::string FormatSettings(const SettingsTable& entries) {
 }
 
 void SetEntry(SettingsTable& entries, const std::string& key, const std::string& value) {
-  const auto last_match = std::find_if(entries.rbegin(), entries.rend(), [&](const Setting& s) { return s.key == key; });
+  const auto last_match =
+      std::find_if(entries.rbegin(), entries.rend(), [&](const Setting& s) { return s.key == key; });
   if (last_match != entries.rend()) {
     last_match->value = value;
   } else if (entries.size() < kSettingSlots) {

@@ -17,14 +17,14 @@ TEST(ParseSettings, SplitsAtEveryAmpersandAndTheFirstEquals) {
   const Case cases[] = {
       {"", {}},
       {"&a=1&b=x", {{"a", "1"}, {"b", "x"}}},
-      {"a=1&b=2", {{"a", "1"}, {"b", "2"}}},           // no leading "&"
-      {"&a=b=v", {{"a", "b=v"}}},                      // further "=" belong to the value
+      {"a=1&b=2", {{"a", "1"}, {"b", "2"}}},  // no leading "&"
+      {"&a=b=v", {{"a", "b=v"}}},             // further "=" belong to the value
       {"&a=", {{"a", ""}}},
-      {"&=v&&noequals&b=2&", {{"b", "2"}}},            // pieces without a key are skipped
+      {"&=v&&noequals&b=2&", {{"b", "2"}}},  // pieces without a key are skipped
       {"&a=1\r\n&b=2\r&c=3", {{"a", "1"}, {"b", "2"}, {"c", "3"}}},
-      {"&a=1\n&b=2", {{"a", "1\n"}, {"b", "2"}}},      // a lone LF is part of the value
-      {"&a=1&a=2", {{"a", "1"}, {"a", "2"}}},          // duplicates are kept
-      {"&a=1\x1A&b=2", {{"a", "1"}}},                  // Ctrl-Z ends the file
+      {"&a=1\n&b=2", {{"a", "1\n"}, {"b", "2"}}},  // a lone LF is part of the value
+      {"&a=1&a=2", {{"a", "1"}, {"a", "2"}}},      // duplicates are kept
+      {"&a=1\x1A&b=2", {{"a", "1"}}},              // Ctrl-Z ends the file
       {"&k=v&rest", {{"k", "v"}}},
   };
   for (const Case& c : cases) {
@@ -85,7 +85,10 @@ TEST(SetEntry, ChangesTheLastEntryOfTheKeyOrAppends) {
   const Case cases[] = {
       {"a new key goes last", {{"a", "1"}}, "b", "2", {{"a", "1"}, {"b", "2"}}},
       {"an existing key keeps its place", {{"a", "1"}, {"b", "2"}}, "a", "", {{"a", ""}, {"b", "2"}}},
-      {"a duplicated key: the last one changes", {{"a", "1"}, {"b", "2"}, {"a", "3"}}, "a", "9",
+      {"a duplicated key: the last one changes",
+       {{"a", "1"}, {"b", "2"}, {"a", "3"}},
+       "a",
+       "9",
        {{"a", "1"}, {"b", "2"}, {"a", "9"}}},
       {"keys are case-sensitive", {{"a", "1"}}, "A", "2", {{"a", "1"}, {"A", "2"}}},
       {"99 entries and a new key make 100", Numbered(99), "k100", "100", Numbered(100)},

@@ -16,9 +16,7 @@ TEST(Command, NoArgumentsShowsTheInformationAndTouchesNothing) {
   const Result r = folder.Run({});
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_EQ(r.err, "");
-  EXPECT_TRUE(r.out.starts_with("Hilfsprogramm für Flash-Anwendungen")) << r.out;
-  EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 3) << r.out;
-  EXPECT_NE(r.out.find("\nInternet: "), std::string::npos) << r.out;
+  EXPECT_EQ(r.out, Information());
   EXPECT_TRUE(folder.Names().empty());
 }
 
@@ -28,14 +26,14 @@ TEST(LinuxCommand, AnEmptyFirstArgumentShowsTheInformationToo) {
   Folder folder;
   const Result r = folder.Run({"", "t.txt"});
   EXPECT_EQ(r.exit_code, 0);
-  EXPECT_TRUE(r.out.starts_with("Hilfsprogramm")) << r.out;
+  EXPECT_EQ(r.out, Information());
   EXPECT_TRUE(folder.Names().empty());
 }
 
 TEST(Command, UnknownKeywordsAndMissingTableNamesDoNothing) {
   std::vector<std::vector<std::string>> runs = {
       {"HS_RESET", "t.txt"}, {"hs_reset ", "t.txt"}, {"Config", "a", "1"}, {"help"},
-      {"hs_eintrag", ""}, {"hs2_eintrag", ""}, {"config", ""},
+      {"hs_eintrag", ""},    {"hs2_eintrag", ""},    {"config", ""},
   };
   if (!WindowsCommandLine()) {  // there an empty argument 2 makes no argument and the rest move up
     runs.insert(runs.end(), {{"hs_eintrag", "", "Anna", "5"}, {"hs2_eintrag", "", "Anna", "5"}, {"config", "", "v"}});

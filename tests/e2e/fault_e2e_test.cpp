@@ -3,6 +3,7 @@
 // that nothing is lost and no file is left half-written.
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/file.h>
@@ -10,8 +11,6 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstring>
@@ -58,7 +57,7 @@ TEST(Faults, RunsStartedTogetherKeepEveryEntry) {
     for (int i = 1; i <= kRuns; ++i) {
       const std::string name = "player" + std::to_string(i);
       runs.push_back(std::string(c.command) == "config" ? folder.Spawn({"config", name, std::to_string(i)})
-                                                         : folder.Spawn({c.command, "t.txt", name, std::to_string(i)}));
+                                                        : folder.Spawn({c.command, "t.txt", name, std::to_string(i)}));
     }
     for (const Running& run : runs) {
       const Result r = run.Wait();
@@ -84,7 +83,8 @@ TEST(LinuxFaults, AKilledRunLeavesTheOldTableOrTheNewOneWhole) {
   // Long names make reading and writing take long enough for kills to land
   // inside them as well as before and after.
   std::vector<Row> rows;
-  for (int i = 0; i < 100; ++i) rows.push_back({std::string(20'000, static_cast<char>('a' + i % 26)), 100'000 - 1000 * i, "d"});
+  for (int i = 0; i < 100; ++i)
+    rows.push_back({std::string(20'000, static_cast<char>('a' + i % 26)), 100'000 - 1000 * i, "d"});
   Folder folder;
   std::string before = FirstKindFile(rows);
   folder.Write("t.txt", before);

@@ -1,8 +1,7 @@
 // "hs_reset", "hs_check" and "hs_eintrag" against real files.
 
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "harness.h"
 
@@ -89,8 +88,7 @@ TEST(FirstKind, AnUnsortedTableTakesTheScoreAtTheFirstRowItBeats) {
   Folder folder;
   folder.Write("t.txt", FirstKindFile({{"a", 5, "x"}, {"b", 50, "y"}, {"c", 20, "z"}}));
   ASSERT_EQ(folder.Run({"hs_eintrag", "t.txt", "New", "30"}).exit_code, 0);
-  EXPECT_EQ(folder.Read("t.txt"),
-            FirstKindFile({{"New", 30, Today()}, {"a", 5, "x"}, {"b", 50, "y"}, {"c", 20, "z"}}));
+  EXPECT_EQ(folder.Read("t.txt"), FirstKindFile({{"New", 30, Today()}, {"a", 5, "x"}, {"b", 50, "y"}, {"c", 20, "z"}}));
 }
 
 TEST(FirstKind, NumberFormsAreStoredAsPlainDecimal) {
@@ -109,26 +107,46 @@ TEST(FirstKind, FailuresReportAndLeaveTheFileAsItWas) {
     std::string report;
   };
   const Case cases[] = {
-      {"a bad score text", Fixture("first_kind.txt"), {"hs_eintrag", "t.txt", "Anna", "12a"},
+      {"a bad score text",
+       Fixture("first_kind.txt"),
+       {"hs_eintrag", "t.txt", "Anna", "12a"},
        "'12a' ist kein gültiger Integerwert."},
-      {"a score with a trailing blank", Fixture("first_kind.txt"), {"hs_eintrag", "t.txt", "Anna", "12 "},
+      {"a score with a trailing blank",
+       Fixture("first_kind.txt"),
+       {"hs_eintrag", "t.txt", "Anna", "12 "},
        "'12 ' ist kein gültiger Integerwert."},
-      {"a score out of range", Fixture("first_kind.txt"), {"hs_eintrag", "t.txt", "Anna", "2147483648"},
+      {"a score out of range",
+       Fixture("first_kind.txt"),
+       {"hs_eintrag", "t.txt", "Anna", "2147483648"},
        "'2147483648' ist kein gültiger Integerwert."},
       {"no score", Fixture("first_kind.txt"), {"hs_eintrag", "t.txt", "Anna"}, "'' ist kein gültiger Integerwert."},
-      {"LF-only lines", Fixture("lf_only.txt"), {"hs_eintrag", "t.txt", "Anna", "5"},
+      {"LF-only lines",
+       Fixture("lf_only.txt"),
+       {"hs_eintrag", "t.txt", "Anna", "5"},
        "'' ist kein gültiger Integerwert."},
-      {"fewer than 100 lines", Fixture("short.txt"), {"hs_eintrag", "t.txt", "Anna", "5"},
+      {"fewer than 100 lines",
+       Fixture("short.txt"),
+       {"hs_eintrag", "t.txt", "Anna", "5"},
        "'' ist kein gültiger Integerwert."},
-      {"a missing head", Fixture("missing_head.txt"), {"hs_eintrag", "t.txt", "Anna", "5"},
+      {"a missing head",
+       Fixture("missing_head.txt"),
+       {"hs_eintrag", "t.txt", "Anna", "5"},
        "'' ist kein gültiger Integerwert."},
-      {"a table of the other kind", Fixture("second_kind.txt"), {"hs_eintrag", "t.txt", "Anna", "5"},
+      {"a table of the other kind",
+       Fixture("second_kind.txt"),
+       {"hs_eintrag", "t.txt", "Anna", "5"},
        "'' ist kein gültiger Integerwert."},
-      {"a name with &", Fixture("first_kind.txt"), {"hs_eintrag", "t.txt", "x&p1=2147483647", "5"},
+      {"a name with &",
+       Fixture("first_kind.txt"),
+       {"hs_eintrag", "t.txt", "x&p1=2147483647", "5"},
        "'x&p1=2147483647' enthält ein ungültiges Zeichen."},
-      {"a name with CR", Fixture("first_kind.txt"), {"hs_eintrag", "t.txt", "a\rb", "5"},
+      {"a name with CR",
+       Fixture("first_kind.txt"),
+       {"hs_eintrag", "t.txt", "a\rb", "5"},
        "'a\rb' enthält ein ungültiges Zeichen."},
-      {"a name with Ctrl-Z", Fixture("first_kind.txt"), {"hs_eintrag", "t.txt", "a\x1A", "5"},
+      {"a name with Ctrl-Z",
+       Fixture("first_kind.txt"),
+       {"hs_eintrag", "t.txt", "a\x1A", "5"},
        "'a\x1A' enthält ein ungültiges Zeichen."},
   };
   for (const Case& c : cases) {

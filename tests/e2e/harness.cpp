@@ -11,6 +11,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "scores/layouts.h"
+
 namespace e2e {
 namespace fs = std::filesystem;
 
@@ -28,18 +30,21 @@ std::string ReadAll(const fs::path& path) {
   return out.str();
 }
 
-std::string TableFile(const std::vector<Row>& rows, bool second_kind) {
+// A table file as the program writes it, in the layout of its kind.
+std::string TableFile(const std::vector<Row>& rows, scores::TableLayout layout) {
   std::string content;
   for (int i = 1; i <= 100; ++i) {
     const Row row = i <= static_cast<int>(rows.size()) ? rows[i - 1] : Row{"", 0, ""};
-    const std::string n = std::to_string(i);
-    if (second_kind) {
-      content += "&name" + n + "=" + row.name + "&punkte" + n + "=" + std::to_string(row.points) + "&zeit" + n + "=" +
-                 std::to_string(row.time) + "&datum" + n + "=" + row.date + "\r\n";
-    } else {
-      content += "&n" + n + "=" + row.name + "&p" + n + "=" + std::to_string(row.points) + "&d" + n + "=" + row.date +
-                 "\r\n";
+    for (const scores::FieldWord& field : layout) {
+      content += "&" + std::string(field.word) + std::to_string(i) + "=";
+      switch (field.field) {
+        case scores::Field::kName: content += row.name; break;
+        case scores::Field::kPoints: content += std::to_string(row.points); break;
+        case scores::Field::kTime: content += std::to_string(row.time); break;
+        case scores::Field::kDate: content += row.date; break;
+      }
     }
+    content += "\r\n";
   }
   return content + "&ok=1\r\n";
 }
@@ -194,6 +199,13 @@ std::string Report(const std::string& text) {
   return Env("SCORES_TITLE", "scores") + ": " + line + "\n";
 }
 
+std::string Information() {
+  return "Hilfsprogramm für Flash-Anwendungen: verwaltet Highscore-Tabellen und Einstellungen.\n"
+         "© " SCORES_COPYRIGHT_YEAR " die Entwickler von scores, Version " SCORES_VERSION
+         "\n"
+         "Internet: " SCORES_HOMEPAGE "\n";
+}
+
 std::string Today() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
@@ -210,7 +222,7 @@ std::string Today() {
 
 std::string Fixture(const std::string& name) { return ReadAll(fs::path(SCORES_FIXTURES) / name); }
 
-std::string FirstKindFile(const std::vector<Row>& rows) { return TableFile(rows, false); }
-std::string SecondKindFile(const std::vector<Row>& rows) { return TableFile(rows, true); }
+std::string FirstKindFile(const std::vector<Row>& rows) { return TableFile(rows, scores::kFirstKind); }
+std::string SecondKindFile(const std::vector<Row>& rows) { return TableFile(rows, scores::kSecondKind); }
 
 }  // namespace e2e

@@ -64,8 +64,7 @@ class Folder {
  private:
   std::vector<std::string> CommandLineLauncher(const std::string& arguments_text,
                                                const std::string& windows_directory = "") const;
-  Running Start(std::vector<std::string> argv, const std::vector<std::string>& prefix,
-                const std::string& locale) const;
+  Running Start(std::vector<std::string> argv, const std::vector<std::string>& prefix, const std::string& locale) const;
 
   mutable int runs_ = 0;
   std::string program_;
@@ -90,6 +89,10 @@ std::string NoRoot();
 // error with control bytes of the user's text shown as "?".
 std::string Report(const std::string& text);
 
+// The information message as the program writes it to standard output: its
+// three lines, each ending with a newline.
+std::string Information();
+
 // The date text a run of today writes in the C locale.
 std::string Today();
 
@@ -112,9 +115,9 @@ std::string SecondKindFile(const std::vector<Row>& rows);
 
 // Ends a test that cannot run on this machine: skipped with the reason, or
 // failed with it where every test must run.
-#define SKIP_OR_FAIL(reason)                                                                      \
-  do {                                                                                            \
-    const std::string why_ = (reason);                                                            \
+#define SKIP_OR_FAIL(reason)                                                                        \
+  do {                                                                                              \
+    const std::string why_ = (reason);                                                              \
     if (::e2e::EveryTestRequired()) FAIL() << "required (CI is set) but cannot run here: " << why_; \
-    GTEST_SKIP() << why_;                                                                         \
+    GTEST_SKIP() << why_;                                                                           \
   } while (false)

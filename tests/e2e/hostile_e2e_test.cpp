@@ -4,10 +4,9 @@
 // dates, limits and a deleted working folder. Nothing may be lost, forged or
 // left hanging, and each failure is reported.
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <ctime>
@@ -165,8 +164,8 @@ TEST(LinuxHostile, RunsOnOneTableByThreeNamesKeepEveryEntry) {
     for (const Way& way : ways) {
       const std::string name = std::string(way.folder) + std::to_string(i);
       const std::string script = std::string("cd ") + way.folder + " && exec \"$@\"";
-      runs.emplace_back(name, folder.Spawn({"hs_eintrag", way.table, name, std::to_string(1000 + i)},
-                                           {"sh", "-c", script, "sh"}));
+      runs.emplace_back(
+          name, folder.Spawn({"hs_eintrag", way.table, name, std::to_string(1000 + i)}, {"sh", "-c", script, "sh"}));
     }
   }
   int entered = 0;
@@ -229,8 +228,8 @@ TEST(LinuxHostile, ADateFormatWithAmpersandAndCrAddsNoField) {
 TEST(LinuxHostile, LimitsEndInAReport) {
   Folder folder;
   folder.Write("t.txt", FirstKindFile({{"Anna", 5, "d"}}));
-  const Result big = folder.Spawn({"hs_eintrag", "t.txt", std::string(5000, 'x'), "9"}, {"prlimit", "--fsize=4096"})
-                         .Wait();
+  const Result big =
+      folder.Spawn({"hs_eintrag", "t.txt", std::string(5000, 'x'), "9"}, {"prlimit", "--fsize=4096"}).Wait();
   EXPECT_EQ(big.exit_code, 1);
   EXPECT_EQ(big.err, Report("E/A-Fehler 223."));
   EXPECT_EQ(folder.Read("t.txt"), FirstKindFile({{"Anna", 5, "d"}}));
@@ -249,7 +248,7 @@ TEST(LinuxHostile, ADeletedWorkingFolderFailsOnlyCommandsThatTouchAFile) {
     Folder folder;
     const Result r = folder.Spawn({}, gone).Wait();
     EXPECT_EQ(r.exit_code, 0) << r.err;
-    EXPECT_TRUE(r.out.starts_with("Hilfsprogramm")) << r.out;
+    EXPECT_EQ(r.out, Information());
   }
   {
     Folder folder;

@@ -23,23 +23,21 @@ TEST(SecondKind, EnteringIntoAMissingFileCreatesItWithTheResultFirst) {
   EXPECT_EQ(folder.Read("t.txt"), SecondKindFile({{"Anna", 7, Today(), 7}}));
 }
 
-// Each case starts from the stored rows, enters results one after another and
-// expects the points of the first places.
+// Each case starts from the stored rows (named s and their points, dated d),
+// enters results one after another (named e, dated today) and compares the
+// whole file. The rule itself has its table of cases beside the code; these
+// show that the program stores what it ranks.
 TEST(SecondKind, FewestPointsFirstAndZeroIsAFreePlace) {
   struct Case {
     const char* name;
     std::vector<int> stored;
     std::vector<int> entered;
-    std::vector<int> expected;
+    std::vector<std::string> expected;  // s5: a stored row, e5: an entered one
   };
   const Case cases[] = {
-      {"more points go behind", {5, 8}, {10}, {5, 8, 10}},
-      {"fewer points go ahead", {5, 8}, {6}, {5, 6, 8}},
-      {"equal points go ahead", {5, 8}, {8}, {5, 8, 8}},
-      {"a stored 0 takes any result in front of it", {0, 5}, {9}, {9, 0, 5}},
-      {"0 goes ahead of more points", {5}, {0}, {0, 5}},
-      {"0 then 3 then 6", {5, 8}, {0, 3, 6}, {3, 6, 0, 5, 8}},
-      {"negative points", {5, 8}, {-2}, {-2, 5, 8}},
+      {"more points go behind", {5, 8}, {10}, {"s5", "s8", "e10"}},
+      {"fewer points go ahead", {5, 8}, {6}, {"s5", "e6", "s8"}},
+      {"0 then 3 then 6", {5, 8}, {0, 3, 6}, {"e3", "e6", "e0", "s5", "s8"}},
   };
   for (const Case& c : cases) {
     Folder folder;
@@ -47,12 +45,12 @@ TEST(SecondKind, FewestPointsFirstAndZeroIsAFreePlace) {
     for (int p : c.stored) rows.push_back(R("s" + std::to_string(p), p));
     folder.Write("t.txt", SecondKindFile(rows));
     for (int p : c.entered) ASSERT_EQ(folder.Run({"hs2_eintrag", "t.txt", "e", std::to_string(p)}).exit_code, 0);
-    const std::string content = folder.Read("t.txt");
-    for (std::size_t i = 0; i < c.expected.size(); ++i) {
-      const std::string place = std::to_string(i + 1);
-      const std::string pair = "&punkte" + place + "=" + std::to_string(c.expected[i]) + "&";
-      EXPECT_NE(content.find(pair), std::string::npos) << c.name << ": place " << place << "\n" << content.substr(0, 300);
+    std::vector<Row> expected;
+    for (const std::string& row : c.expected) {
+      const int points = std::stoi(row.substr(1));
+      expected.push_back(row[0] == 's' ? R(row, points) : R("e", points, Today()));
     }
+    EXPECT_EQ(folder.Read("t.txt"), SecondKindFile(expected)) << c.name;
   }
 }
 
@@ -60,8 +58,7 @@ TEST(SecondKind, TheTimeDecidesBetweenEqualPoints) {
   Folder folder;
   folder.Write("t.txt", SecondKindFile({{"fast", 8, "a", 3}, {"slow", 8, "b", 9}}));
   ASSERT_EQ(folder.Run({"hs2_eintrag", "t.txt", "New", "8"}).exit_code, 0);  // time 8
-  EXPECT_EQ(folder.Read("t.txt"),
-            SecondKindFile({{"fast", 8, "a", 3}, {"New", 8, Today(), 8}, {"slow", 8, "b", 9}}));
+  EXPECT_EQ(folder.Read("t.txt"), SecondKindFile({{"fast", 8, "a", 3}, {"New", 8, Today(), 8}, {"slow", 8, "b", 9}}));
 }
 
 TEST(SecondKind, AResultForPlace100IsNotEntered) {

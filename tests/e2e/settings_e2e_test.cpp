@@ -88,9 +88,9 @@ TEST(Settings, TextThatWouldNotReadBackIsRefusedBeforeAnyFileIsTouched) {
     std::string named;
   };
   const Case cases[] = {
-      {"a=b", "v", "a=b"}, {"a&b", "v", "a&b"}, {"a\rb", "v", "a\rb"}, {"a\x1A", "v", "a\x1A"},
-      {"k", "x&y=1", "x&y=1"}, {"k", "x\ry", "x\ry"}, {"k", "x\x1A", "x\x1A"},
-      {"a&b", "x&y", "a&b"},  // the key is named when both are refused
+      {"a=b", "v", "a=b"},     {"a&b", "v", "a&b"},     {"a\rb", "v", "a\rb"},
+      {"a\x1A", "v", "a\x1A"}, {"k", "x&y=1", "x&y=1"}, {"k", "x\ry", "x\ry"},
+      {"k", "x\x1A", "x\x1A"}, {"a&b", "x&y", "a&b"},  // the key is named when both are refused
   };
   for (const Case& c : cases) {
     Folder folder;

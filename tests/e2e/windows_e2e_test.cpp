@@ -2,16 +2,15 @@
 // file another process writes, and take the date from the user's locale.
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
-
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <ctime>
+#include <filesystem>
 
 #include "harness.h"
 
@@ -162,9 +161,9 @@ TEST_F(Windows, AFullwidthQuoteOrAmpersandCannotForgeTheScore) {
 TEST_F(Windows, TwoSpellingsOfOneFolderTakeOneLock) {
   const char* prefix = std::getenv("WINEPREFIX");
   const std::string wineprefix =
-      prefix != nullptr ? prefix : (std::filesystem::temp_directory_path() / ("scores-wineprefix-" +
-                                                                              std::to_string(::getuid())))
-                                       .string();
+      prefix != nullptr
+          ? prefix
+          : (std::filesystem::temp_directory_path() / ("scores-wineprefix-" + std::to_string(::getuid()))).string();
   const std::filesystem::path drive = std::filesystem::path(wineprefix) / "dosdevices" / "q:";
   Folder folder;
   std::filesystem::remove(drive);
@@ -177,14 +176,16 @@ TEST_F(Windows, TwoSpellingsOfOneFolderTakeOneLock) {
   std::vector<std::pair<std::string, Running>> runs;
   for (int i = 0; i < kRuns; ++i) {
     const std::string name = (i % 2 ? "alias" : "path") + std::to_string(i);
-    runs.emplace_back(name, folder.SpawnCommandLine("hs_eintrag t.txt " + name + " " + std::to_string(100 + i),
-                                                    i % 2 ? "Q:\\" : ""));
+    runs.emplace_back(
+        name, folder.SpawnCommandLine("hs_eintrag t.txt " + name + " " + std::to_string(100 + i), i % 2 ? "Q:\\" : ""));
   }
   std::vector<std::string> entered;
   for (auto& [name, run] : runs) {
     const Result r = run.Wait();
-    if (r.exit_code == 0) entered.push_back(name);
-    else EXPECT_EQ(r.err, Report("E/A-Fehler 32.")) << name;
+    if (r.exit_code == 0)
+      entered.push_back(name);
+    else
+      EXPECT_EQ(r.err, Report("E/A-Fehler 32.")) << name;
   }
   std::filesystem::remove(drive);
   const std::string table = folder.Read("t.txt");

@@ -35,8 +35,8 @@ int main(int argc, char** argv) {
   if (wide) {
     const std::string utf8 = command_line.substr(kUtf8Mark.size());
     wide_line.resize(utf8.size());
-    const int length = ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
-                                             wide_line.data(), static_cast<int>(wide_line.size()));
+    const int length = ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide_line.data(),
+                                             static_cast<int>(wide_line.size()));
     wide_line.resize(static_cast<std::size_t>(length));
   }
   STARTUPINFOW startup_wide{};
