@@ -259,26 +259,29 @@ void LockedFile::Replace(std::string_view content) const {
   Calls().fsync(place_->dir_fd);
 }
 
+// Each entry calls the system through the program's own function, so that
+// the system's function is looked up when it is first called, not when the
+// program starts: most runs need only a few of them.
 PosixCalls& Calls() {
   static PosixCalls calls{
       [](int dir_fd, const char* path, int flags, mode_t mode) { return ::openat(dir_fd, path, flags, mode); },
-      ::read,
-      ::write,
-      ::fsync,
-      ::close,
-      ::renameat,
-      ::unlinkat,
-      ::fstat,
-      ::fstatat,
-      ::readlinkat,
-      ::faccessat,
-      ::fchmod,
-      ::fchown,
-      ::flock,
-      ::dup,
-      ::fdopendir,
-      ::readdir,
-      ::closedir,
+      [](int fd, void* buffer, size_t size) { return ::read(fd, buffer, size); },
+      [](int fd, const void* buffer, size_t size) { return ::write(fd, buffer, size); },
+      [](int fd) { return ::fsync(fd); },
+      [](int fd) { return ::close(fd); },
+      [](int from_dir, const char* from, int to_dir, const char* to) { return ::renameat(from_dir, from, to_dir, to); },
+      [](int dir_fd, const char* path, int flags) { return ::unlinkat(dir_fd, path, flags); },
+      [](int fd, struct stat* st) { return ::fstat(fd, st); },
+      [](int dir_fd, const char* path, struct stat* st, int flags) { return ::fstatat(dir_fd, path, st, flags); },
+      [](int dir_fd, const char* path, char* buffer, size_t size) { return ::readlinkat(dir_fd, path, buffer, size); },
+      [](int dir_fd, const char* path, int mode, int flags) { return ::faccessat(dir_fd, path, mode, flags); },
+      [](int fd, mode_t mode) { return ::fchmod(fd, mode); },
+      [](int fd, uid_t owner, gid_t group) { return ::fchown(fd, owner, group); },
+      [](int fd, int operation) { return ::flock(fd, operation); },
+      [](int fd) { return ::dup(fd); },
+      [](int fd) { return ::fdopendir(fd); },
+      [](DIR* dir) { return ::readdir(dir); },
+      [](DIR* dir) { return ::closedir(dir); },
   };
   return calls;
 }

@@ -43,31 +43,51 @@ std::string_view ExtractValue(std::string_view head, std::string_view line) {
   return rest.substr(0, rest.find('&'));
 }
 
+namespace {
+
+// Whether the pair (the text after its "&") has the key of the word and the
+// place, followed by "=". Compared by hand: the texts are a few bytes long.
+bool HasKey(const char* pair, std::size_t size, std::string_view word, std::string_view number) {
+  const std::size_t key = word.size() + number.size();
+  if (size <= key || pair[key] != '=') return false;
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    if (pair[i] != word[i]) return false;
+  }
+  for (std::size_t i = 0; i < number.size(); ++i) {
+    if (pair[word.size() + i] != number[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 void ExtractValues(std::string_view line, std::span<const std::string_view> words, int place,
                    std::span<std::string_view> values) {
   char digits[3];
   const std::string_view number = PlaceDigits(place, digits);
   std::fill(values.begin(), values.end(), std::string_view());
+  const std::size_t count = words.size();
   unsigned found = 0;
-  const unsigned all = (1u << words.size()) - 1;
+  const unsigned all = (1u << count) - 1;
   // Every head starts with "&", so it can only occur where a pair starts: each
   // pair is looked at once, and a word takes the first pair whose key is its.
+  // The word after the last one found is tried first, since a file that this
+  // program wrote holds the pairs in the order of the words.
+  std::size_t next = 0;
   const char* const end = line.data() + line.size();
   const char* at = FindAmpersand(line.data(), end);
   while (at != end && found != all) {
     const char* const pair = ++at;
     at = FindAmpersand(at, end);
     const auto size = static_cast<std::size_t>(at - pair);
-    for (std::size_t i = 0; i < words.size(); ++i) {
-      const std::string_view word = words[i];
-      const std::size_t key = word.size() + number.size();
-      if ((found & (1u << i)) || size <= key || pair[key] != '=') continue;
-      if (!std::equal(word.begin(), word.end(), pair) ||
-          !std::equal(number.begin(), number.end(), pair + word.size())) {
-        continue;
-      }
+    std::size_t i = next;
+    for (std::size_t tried = 0; tried < count; ++tried, i = i + 1 == count ? 0 : i + 1) {
+      if ((found & (1u << i)) || !HasKey(pair, size, words[i], number)) continue;
+      const std::size_t key = words[i].size() + number.size();
       values[i] = std::string_view(pair + key + 1, size - key - 1);
       found |= 1u << i;
+      next = i + 1 == count ? 0 : i + 1;
+      break;
     }
   }
 }

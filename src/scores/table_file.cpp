@@ -1,6 +1,8 @@
 #include "scores/table_file.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstring>
 
 #include "common/line_reader.h"
 #include "common/number.h"
@@ -8,29 +10,58 @@
 
 namespace scores {
 
+namespace {
+
+// The decimal digits of a place (1 to 999), without a library call: a save
+// writes hundreds of them.
+char* PutPlace(char* out, int place) {
+  if (place >= 100) *out++ = static_cast<char>('0' + place / 100 % 10);
+  if (place >= 10) *out++ = static_cast<char>('0' + place / 10 % 10);
+  *out++ = static_cast<char>('0' + place % 10);
+  return out;
+}
+
+char* Put(char* out, std::string_view text) {
+  if (!text.empty()) std::memcpy(out, text.data(), text.size());
+  return out + text.size();
+}
+
+char* PutNumber(char* out, std::int32_t value) { return std::to_chars(out, out + 11, value).ptr; }
+
+}  // namespace
+
 std::string FormatTable(TableLayout layout, const ScoreTable& table) {
-  // One allocation for the whole file: the texts plus at most this many
-  // bytes of heads, numbers and line ends per row.
-  constexpr std::size_t kRowFrame = 4 * (1 + 6 + 3 + 1 + 11) + 2;
-  std::size_t size = 8;
-  for (int place = 1; place <= kPlaces; ++place)
-    size += table.at(place).name.size() + table.at(place).date.size() + kRowFrame;
-  std::string content;
-  content.reserve(size);
+  // One buffer for the whole file, written through a cursor: the texts plus
+  // at most this many bytes per pair ("&", the word, the place, "=", a
+  // number) and the line end per row.
+  std::size_t longest_word = 0;
+  for (const FieldWord& field : layout) longest_word = std::max(longest_word, field.word.size());
+  const std::size_t row_frame = layout.size() * (1 + longest_word + 3 + 1 + 11) + 2;
+  constexpr std::string_view kClosingLine = "&ok=1\r\n";
+  std::size_t size = kClosingLine.size();
+  for (int place = 1; place <= kPlaces; ++place) {
+    size += table.at(place).name.size() + table.at(place).date.size() + row_frame;
+  }
+  std::string content(size, '\0');
+  char* out = content.data();
   for (int place = 1; place <= kPlaces; ++place) {
     const ScoreEntry& row = table.at(place);
     for (const FieldWord& field : layout) {
-      content += Head(field.word, place).text();
+      *out++ = '&';
+      out = PutPlace(Put(out, field.word), place);
+      *out++ = '=';
       switch (field.field) {
-        case Field::kName: content += row.name; break;
-        case Field::kPoints: AppendNumber(content, row.points); break;
-        case Field::kTime: AppendNumber(content, row.time); break;
-        case Field::kDate: content += row.date; break;
+        case Field::kName: out = Put(out, row.name); break;
+        case Field::kPoints: out = PutNumber(out, row.points); break;
+        case Field::kTime: out = PutNumber(out, row.time); break;
+        case Field::kDate: out = Put(out, row.date); break;
       }
     }
-    content += "\r\n";
+    *out++ = '\r';
+    *out++ = '\n';
   }
-  content += "&ok=1\r\n";
+  out = Put(out, kClosingLine);
+  content.resize(static_cast<std::size_t>(out - content.data()));
   return content;
 }
 
