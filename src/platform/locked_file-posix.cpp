@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <memory>
 #include <thread>
 #include <utility>
 
@@ -218,9 +219,10 @@ std::string LockedFile::Read() const {
 
 void LockedFile::ReadInParts(const std::function<bool(std::string_view)>& take) const {
   const int fd = place_->OpenForReading();
-  std::string part(kPartSize, '\0');
+  // Left unset: read fills what is used, and no page is touched for nothing.
+  const auto part = std::make_unique_for_overwrite<char[]>(kPartSize);
   for (;;) {
-    const ssize_t got = Calls().read(fd, part.data(), part.size());
+    const ssize_t got = Calls().read(fd, part.get(), kPartSize);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) {
       const int failure = errno;
@@ -229,7 +231,7 @@ void LockedFile::ReadInParts(const std::function<bool(std::string_view)>& take) 
     }
     bool more = false;
     try {
-      more = got > 0 && take(std::string_view(part.data(), static_cast<std::size_t>(got)));
+      more = got > 0 && take(std::string_view(part.get(), static_cast<std::size_t>(got)));
     } catch (...) {
       Close(fd);
       throw;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <utility>
 
 #include "common/error.h"
@@ -255,11 +256,11 @@ std::string LockedFile::Read() const {
 
 void LockedFile::ReadInParts(const std::function<bool(std::string_view)>& take) const {
   Handle file = place_->OpenForReading();
-  std::string part(kPartSize, '\0');
+  const auto part = std::make_unique_for_overwrite<char[]>(kPartSize);
   for (;;) {
     DWORD got = 0;
-    if (!::ReadFile(file.get(), part.data(), static_cast<DWORD>(part.size()), &got, nullptr)) ThrowLastError();
-    if (got == 0 || !take(std::string_view(part.data(), got))) break;
+    if (!::ReadFile(file.get(), part.get(), static_cast<DWORD>(kPartSize), &got, nullptr)) ThrowLastError();
+    if (got == 0 || !take(std::string_view(part.get(), got))) break;
   }
   file.Close();
 }

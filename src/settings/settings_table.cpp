@@ -19,9 +19,11 @@ bool SettingsReader::Take(std::string_view part) {
       part.remove_prefix(1);
       continue;
     }
-    const std::size_t stop = part.find_first_of("&\r\x1A");
+    // By hand: find_first_of would call the library once per byte.
+    std::size_t stop = 0;
+    while (stop < part.size() && part[stop] != '&' && part[stop] != '\r' && part[stop] != '\x1A') ++stop;
     piece_.append(part.substr(0, stop));
-    if (stop == std::string_view::npos) break;
+    if (stop == part.size()) break;
     const char separator = part[stop];
     part.remove_prefix(stop + 1);
     EndPiece();
