@@ -238,6 +238,20 @@ TEST(LinuxHostile, LimitsEndInAReport) {
   const Result full = folder.Spawn({}, {"sh", "-c", "exec \"$@\" >/dev/full", "sh"}).Wait();
   EXPECT_EQ(full.exit_code, 1);
   EXPECT_EQ(full.err, Report("Zu wenig Speicherplatz."));
+
+  // A config.dat of 50 MB in millions of entries is refused at its 101st
+  // entry, within a memory limit far below the file's size.
+  std::string many;
+  while (many.size() < 50'000'000) many += "&key" + std::to_string(many.size()) + "=value";
+  folder.Write("config.dat", many);
+  std::vector<std::string> limits = kTimeout;
+#ifndef SCORES_SANITIZED  // the sanitizers reserve far more address space
+  limits.insert(limits.end(), {"prlimit", "--as=268435456"});
+#endif
+  const Result huge = folder.Spawn({"config", "a", "1"}, limits).Wait();
+  EXPECT_EQ(huge.exit_code, 1);
+  EXPECT_EQ(huge.err, Report("Zu viele Einstellungen in config.dat."));
+  EXPECT_EQ(folder.Read("config.dat"), many);
 }
 
 // In a working folder that was removed, only a command that touches a file
