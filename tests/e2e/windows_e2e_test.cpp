@@ -110,6 +110,34 @@ TEST_F(Windows, AGermanUserGetsAGermanDate) {
   EXPECT_EQ(folder.Read("t.txt"), FirstKindFile({{"Anna", 1, german}}));
 }
 
+// A Flash 5 projector runs the whole text of fscommand("exec", ...): the
+// program, then its arguments separated by tabs (chr(9)) or blanks, with a
+// name that holds a blank in quotes. Unquoted, the name's second word takes
+// the place of the score.
+TEST_F(Windows, AFlash5ProjectorsExecText) {
+  struct Case {
+    const char* what;
+    std::string text;
+    int exit_code;
+    std::string table;
+    std::string err;
+  };
+  const Case cases[] = {
+      {"tabs", "\ths_eintrag\thighscores.txt\t\"Anna Maria\"\t120", 0, FirstKindFile({{"Anna Maria", 120, Today()}}),
+       ""},
+      {"blanks", " hs_eintrag highscores.txt \"Anna Maria\" 120", 0, FirstKindFile({{"Anna Maria", 120, Today()}}), ""},
+      {"an unquoted name", "\ths_eintrag\thighscores.txt\tAnna Maria\t120", 1, FirstKindFile({}),
+       Report("'Maria' ist kein gültiger Integerwert.")},
+  };
+  for (const Case& c : cases) {
+    Folder folder;
+    const Result r = folder.RunCommandLine(c.text);
+    EXPECT_EQ(r.exit_code, c.exit_code) << c.what << ": " << r.err;
+    EXPECT_EQ(r.err, c.err) << c.what;
+    EXPECT_EQ(folder.Read("highscores.txt"), c.table) << c.what;
+  }
+}
+
 // Device names open the device, in any folder and with any extension: they
 // are refused at once instead of waiting on it.
 TEST_F(Windows, DeviceNamesAreRefusedWithoutWaiting) {

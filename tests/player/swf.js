@@ -1,0 +1,152 @@
+// Writes the small AVM1 movies (SWF 8) that the player test loads. There is
+// no ActionScript 2 compiler in Debian, and a checked-in binary would say
+// nothing; this writer puts together the header, one DoAction tag and the
+// handful of actions such a movie needs. Each movie does what an
+// ActionScript 2 movie does to read our files:
+//
+//   System.useCodepage = <codepage>;          // only when asked for
+//   var lv = new LoadVars();
+//   lv.onLoad = function (ok) {
+//     fscommand("loaded", ok);
+//     fscommand("codepage", System.useCodepage);   // only when set
+//     for (var k in this) fscommand("var:" + k, this[k]);
+//     fscommand("done", "");
+//   };
+//   lv.load(<file>);
+//
+// fscommand reaches the page that holds the player, which records what the
+// movie saw.
+"use strict";
+
+const ACTION = {
+  end: 0x00, pop: 0x17, getVariable: 0x1c, setVariable: 0x1d, newObject: 0x40, add2: 0x47,
+  getMember: 0x4e, setMember: 0x4f, callMethod: 0x52, enumerate2: 0x55, equals2: 0x49,
+  storeRegister: 0x87, push: 0x96, jump: 0x99, getUrl2: 0x9a, defineFunction: 0x9b, if: 0x9d,
+};
+
+const u16 = (n) => Buffer.from([n & 0xff, (n >> 8) & 0xff]);
+const u32 = (n) => Buffer.from([n & 0xff, (n >> 8) & 0xff, (n >> 16) & 0xff, (n >>> 24) & 0xff]);
+const cstring = (s) => Buffer.concat([Buffer.from(s, "utf8"), Buffer.from([0])]);
+
+// An action record: its code, and for codes from 0x80 on, a length and data.
+function action(code, data) {
+  if (code < 0x80) return Buffer.from([code]);
+  return Buffer.concat([Buffer.from([code]), u16(data.length), data]);
+}
+
+// ActionPush of strings, whole numbers, booleans, null and registers.
+function push(...values) {
+  const parts = values.map((v) => {
+    if (typeof v === "string") return Buffer.concat([Buffer.from([0]), cstring(v)]);
+    if (typeof v === "number") return Buffer.concat([Buffer.from([7]), u32(v)]);
+    if (typeof v === "boolean") return Buffer.from([5, v ? 1 : 0]);
+    if (v === null) return Buffer.from([2]);
+    if (v && typeof v.register === "number") return Buffer.from([4, v.register]);
+    throw new Error(`cannot push ${v}`);
+  });
+  return action(ACTION.push, Buffer.concat(parts));
+}
+
+const simple = (code) => action(code);
+const branch = (code, offset) => action(code, Buffer.from([offset & 0xff, (offset >> 8) & 0xff]));
+
+// fscommand(command, <what the code pushes>), as the compiler writes it.
+function fscommandOf(command, pushTarget) {
+  return Buffer.concat([push(`FSCommand:${command}`), pushTarget, action(ACTION.getUrl2, Buffer.from([0]))]);
+}
+
+function onLoadBody(codepage) {
+  const r0 = { register: 0 };
+  const loopBody = Buffer.concat([
+    push("FSCommand:var:", r0),
+    simple(ACTION.add2),
+    push("this"),
+    simple(ACTION.getVariable),
+    push(r0),
+    simple(ACTION.getMember),
+    action(ACTION.getUrl2, Buffer.from([0])),
+  ]);
+  const jumpBack = 5; // the size of the Jump record
+  const test = Buffer.concat([
+    action(ACTION.storeRegister, Buffer.from([0])),
+    push(null),
+    simple(ACTION.equals2),
+  ]);
+  const ifRecord = branch(ACTION.if, loopBody.length + jumpBack);
+  const loop = Buffer.concat([test, ifRecord, loopBody]);
+  const jump = branch(ACTION.jump, -(loop.length + jumpBack));
+  return Buffer.concat([
+    fscommandOf("loaded", Buffer.concat([push("ok"), simple(ACTION.getVariable)])),
+    // What System.useCodepage reads, so that a report shows it was set.
+    codepage ? fscommandOf("codepage", Buffer.concat([push("System"), simple(ACTION.getVariable),
+      push("useCodepage"), simple(ACTION.getMember)])) : Buffer.alloc(0),
+    push("this"),
+    simple(ACTION.getVariable),
+    simple(ACTION.enumerate2),
+    loop,
+    jump,
+    fscommandOf("done", push("")),
+  ]);
+}
+
+function actions(file, codepage) {
+  const body = onLoadBody(codepage);
+  const define = action(ACTION.defineFunction, Buffer.concat([cstring(""), u16(1), cstring("ok"), u16(body.length)]));
+  return Buffer.concat([
+    codepage ? Buffer.concat([push("System"), simple(ACTION.getVariable), push("useCodepage", true),
+      simple(ACTION.setMember)]) : Buffer.alloc(0),
+    push("lv", 0, "LoadVars"),
+    simple(ACTION.newObject),
+    simple(ACTION.setVariable),
+    push("lv"),
+    simple(ACTION.getVariable),
+    push("onLoad"),
+    define,
+    body,
+    simple(ACTION.setMember),
+    push(file, 1, "lv"),
+    simple(ACTION.getVariable),
+    push("load"),
+    simple(ACTION.callMethod),
+    simple(ACTION.pop),
+    simple(ACTION.end),
+  ]);
+}
+
+function tag(code, data) {
+  if (data.length < 0x3f) return Buffer.concat([u16((code << 6) | data.length), data]);
+  return Buffer.concat([u16((code << 6) | 0x3f), u32(data.length), data]);
+}
+
+// The stage, 550 x 400 pixels in twips, as a RECT of 15-bit fields.
+function rect(xMax, yMax) {
+  const bits = 15;
+  let value = BigInt(bits);
+  for (const field of [0, xMax, 0, yMax]) value = (value << BigInt(bits)) | BigInt(field);
+  const total = 5 + 4 * bits;
+  const bytes = Math.ceil(total / 8);
+  value <<= BigInt(bytes * 8 - total);
+  const out = Buffer.alloc(bytes);
+  for (let i = bytes - 1; i >= 0; i--) {
+    out[i] = Number(value & 0xffn);
+    value >>= 8n;
+  }
+  return out;
+}
+
+// A whole movie that loads the file and reports every variable it sees.
+function movie(file, { codepage = false } = {}) {
+  const body = Buffer.concat([
+    rect(550 * 20, 400 * 20),
+    Buffer.from([0, 12]), // 12 frames a second
+    u16(1), // one frame
+    tag(69, u32(0)), // FileAttributes: ActionScript 1 and 2
+    tag(9, Buffer.from([0xff, 0xff, 0xff])), // white background
+    tag(12, actions(file, codepage)), // DoAction
+    tag(1, Buffer.alloc(0)), // ShowFrame
+    tag(0, Buffer.alloc(0)), // End
+  ]);
+  return Buffer.concat([Buffer.from("FWS"), Buffer.from([8]), u32(8 + body.length), body]);
+}
+
+module.exports = { movie };
