@@ -134,8 +134,15 @@ class TempFile {
 }  // namespace
 
 struct LockedFile::Place {
-  int dir_fd = -1;
+  int dir_fd = -1;  // closing it also gives up the lock
   std::string name;
+
+  Place() = default;
+  ~Place() {
+    if (dir_fd >= 0) Close(dir_fd);
+  }
+  Place(const Place&) = delete;
+  Place& operator=(const Place&) = delete;
 
   // The name's state; false where nothing stands at it.
   bool Stat(struct stat& st) const {
@@ -178,9 +185,7 @@ LockedFile::LockedFile(const std::string& path) : place_(std::make_unique<Place>
   RemoveStaleTemporaries(place_->dir_fd);
 }
 
-LockedFile::~LockedFile() {
-  if (place_->dir_fd >= 0) Close(place_->dir_fd);  // also gives up the lock
-}
+LockedFile::~LockedFile() = default;
 
 bool LockedFile::Exists() const {
   if (place_->name.empty()) return false;
