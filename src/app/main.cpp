@@ -1,6 +1,5 @@
 // One run: perform the command the arguments name, and show the report of
-// whatever stopped it. This is the only place that handles an error; the
-// platform layer catches one only to close a file on its way out.
+// whatever stopped it. This is the only place that catches an error.
 
 #include <new>
 

@@ -8,8 +8,7 @@ namespace scores {
 
 // Every failure of a run is one of these. It carries the number of the
 // input/output error (0 for the program's own checks) and the text that the
-// report shows. Only main handles it; the platform layer may catch it to
-// close a file and throw it on.
+// report shows. Nothing catches it except the one place that shows the report.
 //
 // The program's own words (UTF-8) and the user's text that they name (bytes
 // as given, the ANSI code page on Windows) are kept apart, so that a message

@@ -67,16 +67,9 @@ std::int32_t ParseNumber(std::string_view text) {
   return *value;
 }
 
-void AppendNumber(std::string& out, std::int32_t value) {
-  char buffer[16];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  out.append(buffer, result.ptr);
-}
-
 std::string FormatNumber(std::int32_t value) {
-  std::string text;
-  AppendNumber(text, value);
-  return text;
+  char text[11];
+  return std::string(text, PutNumber(text, value));
 }
 
 }  // namespace scores

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <charconv>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -15,6 +16,9 @@ std::int32_t ParseNumber(std::string_view text);
 
 // Decimal text with "-" for negatives, no plus sign and no leading zeros.
 std::string FormatNumber(std::int32_t value);
-void AppendNumber(std::string& out, std::int32_t value);
+
+// The same written at out, which has room for the longest, 11 bytes. Gives
+// the end of what it wrote.
+inline char* PutNumber(char* out, std::int32_t value) { return std::to_chars(out, out + 11, value).ptr; }
 
 }  // namespace scores

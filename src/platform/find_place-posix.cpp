@@ -8,7 +8,6 @@
 
 #include <cerrno>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "platform/posix_layer.h"
@@ -32,32 +31,11 @@ void PushNames(std::string_view path, std::vector<std::string>& pending) {
   pending.insert(pending.end(), names.rbegin(), names.rend());
 }
 
-class Directory {
- public:
-  explicit Directory(int fd) : fd_(fd) {}
-  ~Directory() {
-    if (fd_ >= 0) Calls().close(fd_);
-  }
-  Directory(const Directory&) = delete;
-  Directory& operator=(const Directory&) = delete;
-
-  int fd() const { return fd_; }
-  int Release() { return std::exchange(fd_, -1); }
-  void Reset(int fd) { Calls().close(std::exchange(fd_, fd)); }
-  void Enter(const char* name) {
-    const int next = Calls().openat(fd_, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC, 0);
-    if (next < 0) ThrowErrno(errno);
-    Reset(next);
-  }
-
- private:
-  int fd_;
-};
-
-int OpenOrThrow(const char* path) {
-  const int fd = Calls().openat(AT_FDCWD, path, O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+// The directory at the path, relative to the one open as at.
+Descriptor OpenDirectory(int at, const char* path, int flags = 0) {
+  const int fd = Calls().openat(at, path, O_RDONLY | O_DIRECTORY | O_CLOEXEC | flags, 0);
   if (fd < 0) ThrowErrno(errno);
-  return fd;
+  return Descriptor(fd);
 }
 
 // The rule of protected_symlinks for a link in the directory.
@@ -83,34 +61,34 @@ std::string ReadLink(int dir_fd, const char* name, const struct stat& link) {
 FoundPlace FindPlace(const std::string& path) {
   std::vector<std::string> pending;
   PushNames(path, pending);
-  Directory dir(OpenOrThrow(path.starts_with('/') ? "/" : "."));
+  Descriptor dir = OpenDirectory(AT_FDCWD, path.starts_with('/') ? "/" : ".");
   int links = 0;
   while (!pending.empty()) {
     std::string name = std::move(pending.back());
     pending.pop_back();
     const bool last = pending.empty();
     if (name.empty() || name == "." || name == "..") {
-      if (name == "..") dir.Enter("..");
-      if (last) return {dir.Release(), std::string()};
+      if (name == "..") dir = OpenDirectory(dir.get(), "..");
+      if (last) return {std::move(dir), std::string()};
       continue;
     }
     struct stat st;
-    if (Calls().fstatat(dir.fd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-      if (last && errno == ENOENT) return {dir.Release(), std::move(name)};  // to be created
+    if (Calls().fstatat(dir.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+      if (last && errno == ENOENT) return {std::move(dir), std::move(name)};  // to be created
       ThrowErrno(errno);
     }
     if (S_ISLNK(st.st_mode)) {
       if (++links > kMostLinks) ThrowErrno(ELOOP);
-      RequireFollowable(dir.fd(), st);
-      const std::string target = ReadLink(dir.fd(), name.c_str(), st);
-      if (target.starts_with('/')) dir.Reset(OpenOrThrow("/"));
+      RequireFollowable(dir.get(), st);
+      const std::string target = ReadLink(dir.get(), name.c_str(), st);
+      if (target.starts_with('/')) dir = OpenDirectory(AT_FDCWD, "/");
       PushNames(target, pending);
       continue;
     }
-    if (last) return {dir.Release(), std::move(name)};
-    dir.Enter(name.c_str());
+    if (last) return {std::move(dir), std::move(name)};
+    dir = OpenDirectory(dir.get(), name.c_str(), O_NOFOLLOW);
   }
-  return {dir.Release(), std::string()};
+  return {std::move(dir), std::string()};
 }
 
 }  // namespace scores::platform

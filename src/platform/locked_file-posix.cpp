@@ -25,8 +25,6 @@ namespace {
 constexpr auto kLockWait = std::chrono::seconds(5);
 constexpr std::size_t kPartSize = 64 * 1024;
 
-void Close(int fd) { Calls().close(fd); }
-
 void LockOrThrow(int dir_fd) {
   const auto deadline = std::chrono::steady_clock::now() + kLockWait;
   auto pause = std::chrono::milliseconds(1);
@@ -43,13 +41,11 @@ void LockOrThrow(int dir_fd) {
 // Removes what a killed run may have left of its temporary files. Runs only
 // with the directory's lock held, so no live run's file is among them.
 void RemoveStaleTemporaries(int dir_fd) {
-  const int listing_fd = Calls().dup(dir_fd);
-  if (listing_fd < 0) return;
-  DIR* dir = Calls().fdopendir(listing_fd);
-  if (dir == nullptr) {
-    Close(listing_fd);
-    return;
-  }
+  Descriptor listing(Calls().dup(dir_fd));
+  if (listing.get() < 0) return;
+  DIR* dir = Calls().fdopendir(listing.get());
+  if (dir == nullptr) return;
+  listing.Release();  // closedir closes it now
   while (const dirent* entry = Calls().readdir(dir)) {
     if (IsTempFileName(entry->d_name)) Calls().unlinkat(dir_fd, entry->d_name, 0);
   }
@@ -76,17 +72,17 @@ class TempFile {
                 (static_cast<std::uint64_t>(::getpid()) << 32);
     for (int attempt = 0; attempt < 100; ++attempt) {
       name_ = TempFileName(seed);
-      fd_ = Calls().openat(dir_fd_, name_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-      if (fd_ >= 0 || errno != EEXIST) break;
+      file_.Reset(Calls().openat(dir_fd_, name_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+      if (file_.get() >= 0 || errno != EEXIST) break;
     }
-    if (fd_ < 0) {
+    if (file_.get() < 0) {
       const int failure = errno;
       name_.clear();
       ThrowErrno(failure);
     }
   }
   ~TempFile() {
-    if (fd_ >= 0) Close(fd_);
+    file_.Reset();
     if (!name_.empty()) Calls().unlinkat(dir_fd_, name_.c_str(), 0);
   }
   TempFile(const TempFile&) = delete;
@@ -97,92 +93,66 @@ class TempFile {
   // group; such a file was writable for everybody, and stays so.
   void TakeOver(const struct stat& old) {
     const bool root = ::geteuid() == 0;
-    if (Calls().fchown(fd_, root ? old.st_uid : static_cast<uid_t>(-1), old.st_gid) != 0 && errno != EPERM) {
-      Fail();
+    if (Calls().fchown(file_.get(), root ? old.st_uid : static_cast<uid_t>(-1), old.st_gid) != 0 && errno != EPERM) {
+      ThrowErrno(errno);
     }
-    if (Calls().fchmod(fd_, old.st_mode & 0777) != 0) Fail();
+    if (Calls().fchmod(file_.get(), old.st_mode & 0777) != 0) ThrowErrno(errno);
   }
 
   void Write(std::string_view content) {
-    try {
-      WriteAll(fd_, content);
-    } catch (...) {
-      Close(std::exchange(fd_, -1));
-      throw;
-    }
-    if (Calls().fsync(fd_) != 0) Fail();
-    if (Calls().close(std::exchange(fd_, -1)) != 0) Fail();
+    WriteAll(file_.get(), content);
+    if (Calls().fsync(file_.get()) != 0) ThrowErrno(errno);
+    if (Calls().close(file_.Release()) != 0) ThrowErrno(errno);
   }
 
   void RenameTo(const std::string& target) {
-    if (Calls().renameat(dir_fd_, name_.c_str(), dir_fd_, target.c_str()) != 0) Fail();
+    if (Calls().renameat(dir_fd_, name_.c_str(), dir_fd_, target.c_str()) != 0) ThrowErrno(errno);
     name_.clear();
   }
 
  private:
-  [[noreturn]] void Fail() {
-    const int failure = errno;
-    if (fd_ >= 0) Close(std::exchange(fd_, -1));
-    ThrowErrno(failure);
-  }
-
   int dir_fd_;
   std::string name_;
-  int fd_ = -1;
+  Descriptor file_;
 };
 
 }  // namespace
 
 struct LockedFile::Place {
-  int dir_fd = -1;  // closing it also gives up the lock
+  Descriptor dir;  // closing it also gives up the lock
   std::string name;
-
-  Place() = default;
-  ~Place() {
-    if (dir_fd >= 0) Close(dir_fd);
-  }
-  Place(const Place&) = delete;
-  Place& operator=(const Place&) = delete;
 
   // The name's state; false where nothing stands at it.
   bool Stat(struct stat& st) const {
-    if (Calls().fstatat(dir_fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return true;
+    if (Calls().fstatat(dir.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return true;
     if (errno != ENOENT) ThrowErrno(errno);
     return false;
   }
 
-  // The file opened for reading: a plain file only, refused without waiting
-  // on a pipe or a device (neither the check nor the open can block).
-  int OpenForReading() const {
+  // The file opened for reading, and its state: a plain file only, refused
+  // without waiting on a pipe or a device (neither the check nor the open can
+  // block).
+  Descriptor OpenForReading(struct stat& st) const {
     if (name.empty()) ThrowErrno(EISDIR);
-    struct stat st;
     if (!Stat(st)) ThrowErrno(ENOENT);
     if (S_ISDIR(st.st_mode)) ThrowErrno(EISDIR);
     if (!S_ISREG(st.st_mode)) ThrowErrno(EACCES);
-    const int fd = Calls().openat(dir_fd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0);
-    if (fd < 0) ThrowErrno(errno);
-    int failure = 0;
-    if (Calls().fstat(fd, &st) != 0) {
-      failure = errno;
-    } else if (!S_ISREG(st.st_mode)) {
-      failure = EACCES;  // swapped for something else since it was looked at
-    }
-    if (failure != 0) {
-      Close(fd);
-      ThrowErrno(failure);
-    }
-    return fd;
+    Descriptor file(Calls().openat(dir.get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0));
+    if (file.get() < 0) ThrowErrno(errno);
+    if (Calls().fstat(file.get(), &st) != 0) ThrowErrno(errno);
+    if (!S_ISREG(st.st_mode)) ThrowErrno(EACCES);  // swapped for something else since it was looked at
+    return file;
   }
 };
 
 LockedFile::LockedFile(const std::string& path) : place_(std::make_unique<Place>()) {
   FoundPlace found = FindPlace(path);
-  place_->dir_fd = found.dir_fd;
+  place_->dir = std::move(found.dir);
   place_->name = std::move(found.name);
   // A table named like a temporary file would be taken for one and removed.
   if (IsTempFileName(place_->name)) throw IoError(3);
-  LockOrThrow(place_->dir_fd);
-  RemoveStaleTemporaries(place_->dir_fd);
+  LockOrThrow(place_->dir.get());
+  RemoveStaleTemporaries(place_->dir.get());
 }
 
 LockedFile::~LockedFile() = default;
@@ -194,56 +164,42 @@ bool LockedFile::Exists() const {
 }
 
 std::string LockedFile::Read() const {
-  const int fd = place_->OpenForReading();
-  std::string content;
   struct stat st;
+  Descriptor file = place_->OpenForReading(st);
+  std::string content;
   // One read of the size the file has, into a buffer one byte larger so that
   // the end shows without a second buffer; it grows only if the file does.
-  std::size_t chunk = Calls().fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<std::size_t>(st.st_size) + 1 : 4096;
+  std::size_t chunk = st.st_size > 0 ? static_cast<std::size_t>(st.st_size) + 1 : 4096;
   for (;;) {
     const std::size_t used = content.size();
     content.resize(used + chunk);
-    const ssize_t got = Calls().read(fd, content.data() + used, chunk);
+    const ssize_t got = Calls().read(file.get(), content.data() + used, chunk);
     if (got < 0 && errno == EINTR) {
       content.resize(used);
       continue;
     }
-    if (got < 0) {
-      const int failure = errno;
-      Close(fd);
-      ThrowErrno(failure);
-    }
+    if (got < 0) ThrowErrno(errno);
     content.resize(used + static_cast<std::size_t>(got));
     if (got == 0) break;
     const std::size_t spare = content.capacity() - content.size();
     chunk = spare > 0 ? spare : content.size();
   }
-  if (Calls().close(fd) != 0) ThrowErrno(errno);
+  if (Calls().close(file.Release()) != 0) ThrowErrno(errno);
   return content;
 }
 
 void LockedFile::ReadInParts(const std::function<bool(std::string_view)>& take) const {
-  const int fd = place_->OpenForReading();
+  struct stat st;
+  Descriptor file = place_->OpenForReading(st);
   // Left unset: read fills what is used, and no page is touched for nothing.
   const auto part = std::make_unique_for_overwrite<char[]>(kPartSize);
   for (;;) {
-    const ssize_t got = Calls().read(fd, part.get(), kPartSize);
+    const ssize_t got = Calls().read(file.get(), part.get(), kPartSize);
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      const int failure = errno;
-      Close(fd);
-      ThrowErrno(failure);
-    }
-    bool more = false;
-    try {
-      more = got > 0 && take(std::string_view(part.get(), static_cast<std::size_t>(got)));
-    } catch (...) {
-      Close(fd);
-      throw;
-    }
-    if (!more) break;
+    if (got < 0) ThrowErrno(errno);
+    if (got == 0 || !take(std::string_view(part.get(), static_cast<std::size_t>(got)))) break;
   }
-  if (Calls().close(fd) != 0) ThrowErrno(errno);
+  if (Calls().close(file.Release()) != 0) ThrowErrno(errno);
 }
 
 void LockedFile::Replace(std::string_view content) const {
@@ -253,17 +209,17 @@ void LockedFile::Replace(std::string_view content) const {
   if (exists) {
     if (S_ISDIR(old.st_mode)) ThrowErrno(EISDIR);
     // A plain create of a file this user may not write is refused; so is this.
-    if (Calls().faccessat(place_->dir_fd, place_->name.c_str(), W_OK, AT_EACCESS) != 0) {
+    if (Calls().faccessat(place_->dir.get(), place_->name.c_str(), W_OK, AT_EACCESS) != 0) {
       ThrowErrno(errno);
     }
   }
-  TempFile temp(place_->dir_fd);
+  TempFile temp(place_->dir.get());
   if (exists) temp.TakeOver(old);
   temp.Write(content);
   temp.RenameTo(place_->name);
   // Makes the rename itself survive a power loss. The new content is already
   // in place when this runs, so a directory that cannot be flushed is no error.
-  Calls().fsync(place_->dir_fd);
+  Calls().fsync(place_->dir.get());
 }
 
 // Each entry calls the system through the program's own function, so that

@@ -46,21 +46,45 @@ int IoNumber(int errnum);
 }  // namespace scores::platform
 
 #include <string>
+#include <utility>
 
 namespace scores::platform {
+
+// A descriptor that is closed when it goes, so that no failure leaves one
+// open.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd = -1) : fd_(fd) {}
+  ~Descriptor() { Reset(); }
+  Descriptor(Descriptor&& other) noexcept : fd_(other.Release()) {}
+  Descriptor& operator=(Descriptor&& other) noexcept {
+    Reset(other.Release());
+    return *this;
+  }
+
+  int get() const { return fd_; }
+  // Gives the descriptor up, for a close whose failure counts.
+  int Release() { return std::exchange(fd_, -1); }
+  void Reset(int fd = -1) {
+    if (fd_ >= 0) Calls().close(fd_);
+    fd_ = fd;
+  }
+
+ private:
+  int fd_;
+};
 
 // Where a path really leads: the directory that holds the file, open, and the
 // file's name in it (empty when the path names the directory itself).
 struct FoundPlace {
-  int dir_fd = -1;
+  Descriptor dir;
   std::string name;
 };
 
 // Walks the path one name at a time. A symbolic link is followed, also at the
 // end, but in a sticky world-writable directory only when its owner is this
 // user or the directory's owner (as the kernel's protected_symlinks does,
-// whatever the system's setting); otherwise error 5. The caller closes
-// dir_fd.
+// whatever the system's setting); otherwise error 5.
 FoundPlace FindPlace(const std::string& path);
 
 }  // namespace scores::platform

@@ -7,7 +7,7 @@ namespace scores {
 namespace {
 
 // The decimal digits of a place from 1 to 999, without a library call: a
-// load and a save write and compare hundreds of them.
+// load compares hundreds of them.
 std::string_view PlaceDigits(int place, char (&digits)[3]) {
   std::size_t size = 0;
   if (place >= 100) digits[size++] = static_cast<char>('0' + place / 100 % 10);
@@ -24,17 +24,8 @@ const char* FindAmpersand(const char* from, const char* end) {
 
 }  // namespace
 
-Head::Head(std::string_view word, int place) {
-  char digits[3];
-  const std::string_view number = PlaceDigits(place, digits);
-  word = word.substr(0, sizeof text_ - 2 - number.size());
-  char* out = text_;
-  *out++ = '&';
-  out = std::copy(word.begin(), word.end(), out);
-  out = std::copy(number.begin(), number.end(), out);
-  *out++ = '=';
-  size_ = static_cast<std::size_t>(out - text_);
-}
+Head::Head(std::string_view word, int place)
+    : size_(static_cast<std::size_t>(PutHead(text_, word.substr(0, sizeof text_ - 5), place) - text_)) {}
 
 std::string_view ExtractValue(std::string_view head, std::string_view line) {
   const std::size_t found = line.find(head);

@@ -6,8 +6,21 @@
 
 namespace scores {
 
-// The head of a field in a record line: "&", the field word, the place and
-// "=" (for example &p7=). Built on the stack, since a save builds hundreds.
+// Writes the head of a field in a record line at out: "&", the field word,
+// the place (1 to 999) and "=" (for example &p7=). Gives the end of what it
+// wrote, at most the word's length and 5 bytes.
+// Inline: a save writes hundreds of them.
+inline char* PutHead(char* out, std::string_view word, int place) {
+  *out++ = '&';
+  for (const char c : word) *out++ = c;
+  if (place >= 100) *out++ = static_cast<char>('0' + place / 100 % 10);
+  if (place >= 10) *out++ = static_cast<char>('0' + place / 10 % 10);
+  *out++ = static_cast<char>('0' + place % 10);
+  *out++ = '=';
+  return out;
+}
+
+// The head of a field as a text of its own, built on the stack.
 class Head {
  public:
   Head(std::string_view word, int place);

@@ -1,7 +1,6 @@
 #include "scores/table_file.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstring>
 
 #include "common/line_reader.h"
@@ -12,21 +11,10 @@ namespace scores {
 
 namespace {
 
-// The decimal digits of a place (1 to 999), without a library call: a save
-// writes hundreds of them.
-char* PutPlace(char* out, int place) {
-  if (place >= 100) *out++ = static_cast<char>('0' + place / 100 % 10);
-  if (place >= 10) *out++ = static_cast<char>('0' + place / 10 % 10);
-  *out++ = static_cast<char>('0' + place % 10);
-  return out;
-}
-
 char* Put(char* out, std::string_view text) {
   if (!text.empty()) std::memcpy(out, text.data(), text.size());
   return out + text.size();
 }
-
-char* PutNumber(char* out, std::int32_t value) { return std::to_chars(out, out + 11, value).ptr; }
 
 }  // namespace
 
@@ -47,9 +35,7 @@ std::string FormatTable(TableLayout layout, const ScoreTable& table) {
   for (int place = 1; place <= kPlaces; ++place) {
     const ScoreEntry& row = table.at(place);
     for (const FieldWord& field : layout) {
-      *out++ = '&';
-      out = PutPlace(Put(out, field.word), place);
-      *out++ = '=';
+      out = PutHead(out, field.word, place);
       switch (field.field) {
         case Field::kName: out = Put(out, row.name); break;
         case Field::kPoints: out = PutNumber(out, row.points); break;
