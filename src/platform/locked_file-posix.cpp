@@ -172,14 +172,15 @@ std::string LockedFile::Read() const {
   std::size_t chunk = st.st_size > 0 ? static_cast<std::size_t>(st.st_size) + 1 : 4096;
   for (;;) {
     const std::size_t used = content.size();
-    content.resize(used + chunk);
-    const ssize_t got = Calls().read(file.get(), content.data() + used, chunk);
-    if (got < 0 && errno == EINTR) {
-      content.resize(used);
-      continue;
-    }
-    if (got < 0) ThrowErrno(errno);
-    content.resize(used + static_cast<std::size_t>(got));
+    ssize_t got = 0;
+    int error = 0;
+    content.resize_and_overwrite(used + chunk, [&](char* bytes, std::size_t) {
+      got = Calls().read(file.get(), bytes + used, chunk);
+      if (got < 0) error = errno;
+      return used + (got > 0 ? static_cast<std::size_t>(got) : 0);
+    });
+    if (got < 0 && error == EINTR) continue;
+    if (got < 0) ThrowErrno(error);
     if (got == 0) break;
     const std::size_t spare = content.capacity() - content.size();
     chunk = spare > 0 ? spare : content.size();

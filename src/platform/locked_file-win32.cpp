@@ -242,10 +242,13 @@ std::string LockedFile::Read() const {
   for (;;) {
     const std::size_t used = content.size();
     const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(wanted, 1u << 30));
-    content.resize(used + chunk);
     DWORD got = 0;
-    if (!::ReadFile(file.get(), content.data() + used, chunk, &got, nullptr)) ThrowLastError();
-    content.resize(used + got);
+    DWORD error = 0;
+    content.resize_and_overwrite(used + chunk, [&](char* bytes, std::size_t) {
+      if (!::ReadFile(file.get(), bytes + used, chunk, &got, nullptr)) error = ::GetLastError();
+      return used + got;
+    });
+    if (error != 0) throw IoError(Win32Number(error));
     if (got == 0) break;
     const std::size_t spare = content.capacity() - content.size();
     wanted = spare > 0 ? spare : content.size();

@@ -30,24 +30,26 @@ std::string FormatTable(TableLayout layout, const ScoreTable& table) {
   for (int place = 1; place <= kPlaces; ++place) {
     size += table.at(place).name.size() + table.at(place).date.size() + row_frame;
   }
-  std::string content(size, '\0');
-  char* out = content.data();
-  for (int place = 1; place <= kPlaces; ++place) {
-    const ScoreEntry& row = table.at(place);
-    for (const FieldWord& field : layout) {
-      out = PutHead(out, field.word, place);
-      switch (field.field) {
-        case Field::kName: out = Put(out, row.name); break;
-        case Field::kPoints: out = PutNumber(out, row.points); break;
-        case Field::kTime: out = PutNumber(out, row.time); break;
-        case Field::kDate: out = Put(out, row.date); break;
+  std::string content;
+  content.resize_and_overwrite(size, [&](char* const start, std::size_t) {
+    char* out = start;
+    for (int place = 1; place <= kPlaces; ++place) {
+      const ScoreEntry& row = table.at(place);
+      for (const FieldWord& field : layout) {
+        out = PutHead(out, field.word, place);
+        switch (field.field) {
+          case Field::kName: out = Put(out, row.name); break;
+          case Field::kPoints: out = PutNumber(out, row.points); break;
+          case Field::kTime: out = PutNumber(out, row.time); break;
+          case Field::kDate: out = Put(out, row.date); break;
+        }
       }
+      *out++ = '\r';
+      *out++ = '\n';
     }
-    *out++ = '\r';
-    *out++ = '\n';
-  }
-  out = Put(out, kClosingLine);
-  content.resize(static_cast<std::size_t>(out - content.data()));
+    out = Put(out, kClosingLine);
+    return static_cast<std::size_t>(out - start);
+  });
   return content;
 }
 
