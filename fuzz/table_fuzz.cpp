@@ -16,7 +16,7 @@ namespace {
 void Check(scores::TableLayout layout, const std::string& content) {
   scores::ScoreTable table;
   try {
-    scores::ParseTable(layout, content, table);
+    table = scores::ParseTable(layout, content);
   } catch (const scores::Error&) {
     return;  // a damaged file is refused, which is fine
   }
@@ -24,9 +24,7 @@ void Check(scores::TableLayout layout, const std::string& content) {
   std::size_t lines = 0;
   for (std::size_t at = 0; (at = saved.find("\r\n", at)) != std::string::npos; at += 2) ++lines;
   if (lines != 101 || !saved.ends_with("\r\n&ok=1\r\n")) std::abort();
-  scores::ScoreTable again;
-  scores::ParseTable(layout, saved, again);
-  if (!(again == table)) std::abort();
+  if (!(scores::ParseTable(layout, saved) == table)) std::abort();
 }
 
 void CheckFieldSearch(std::string_view line) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string_view>
+#include <utility>
 
 namespace scores {
 
@@ -10,10 +11,19 @@ namespace scores {
 // reads empty.
 class LineReader {
  public:
-  explicit LineReader(std::string_view content);
+  explicit LineReader(std::string_view content) : rest_(content.substr(0, content.find('\x1A'))) {}
 
   bool AtEnd() const { return rest_.empty(); }
-  std::string_view Next();
+
+  // Inline: a load reads a hundred lines.
+  std::string_view Next() {
+    const std::size_t cr = rest_.find('\r');
+    if (cr == std::string_view::npos) return std::exchange(rest_, {});
+    const std::string_view line(rest_.data(), cr);
+    const std::size_t skip = cr + 1 < rest_.size() && rest_[cr + 1] == '\n' ? 2 : 1;
+    rest_ = std::string_view(rest_.data() + cr + skip, rest_.size() - cr - skip);
+    return line;
+  }
 
  private:
   std::string_view rest_;

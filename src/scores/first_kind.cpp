@@ -27,7 +27,7 @@ void EnterScore1(const RunContext& run, const std::string& name, const std::stri
   const std::int32_t score = ParseNumber(score_text);
   const int place = FirstKindPlace(table, score);
   if (place == 0) return;
-  InsertAt(table, place, {.name = name, .points = score, .time = 0, .date = platform::TodayText()});
+  table.InsertAt(place, {.name = name, .points = score, .time = 0, .date = platform::TodayText()});
   SaveTable1(file, table);
 }
 

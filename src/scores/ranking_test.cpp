@@ -17,7 +17,7 @@ struct Row {
 ScoreTable With(const std::vector<Row>& rows) {
   ScoreTable table;
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    table.at(static_cast<int>(i) + 1) = {"r" + std::to_string(i + 1), rows[i].points, rows[i].time, "d"};
+    table.Set(static_cast<int>(i) + 1, {"r" + std::to_string(i + 1), rows[i].points, rows[i].time, "d"});
   }
   return table;
 }

@@ -66,20 +66,23 @@ void ExtractValues(std::string_view line, std::span<const std::string_view> word
   // program wrote holds the pairs in the order of the words.
   std::size_t next = 0;
   const char* const end = line.data() + line.size();
-  const char* at = FindAmpersand(line.data(), end);
+  const char* at = line.data();
+  if (at != end && *at != '&') at = FindAmpersand(at, end);  // a line this program wrote starts with one
   while (at != end && found != all) {
     const char* const pair = ++at;
     at = FindAmpersand(at, end);
     const auto size = static_cast<std::size_t>(at - pair);
     std::size_t i = next;
-    for (std::size_t tried = 0; tried < count; ++tried, i = i + 1 == count ? 0 : i + 1) {
-      if ((found & (1u << i)) || !HasKey(pair, size, words[i], number)) continue;
-      const std::size_t key = words[i].size() + number.size();
-      values[i] = std::string_view(pair + key + 1, size - key - 1);
-      found |= 1u << i;
-      next = i + 1 == count ? 0 : i + 1;
-      break;
+    if ((found & (1u << i)) || !HasKey(pair, size, words[i], number)) {
+      for (i = 0; i < count; ++i) {
+        if (!(found & (1u << i)) && HasKey(pair, size, words[i], number)) break;
+      }
+      if (i == count) continue;
     }
+    const std::size_t key = words[i].size() + number.size();
+    values[i] = std::string_view(pair + key + 1, size - key - 1);
+    found |= 1u << i;
+    next = i + 1 == count ? 0 : i + 1;
   }
 }
 

@@ -1,12 +1,30 @@
 #include "scores/score_table.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace scores {
 
-void InsertAt(ScoreTable& table, int place, ScoreEntry row) {
-  for (int j = kPlaces - 1; j >= place; --j) table.at(j + 1) = std::move(table.at(j));
-  table.at(place) = std::move(row);
+ScoreTable::ScoreTable(std::string content) {
+  texts_.push_front(std::move(content));
+  content_ = texts_.front();
+}
+
+ScoreTable::ScoreTable(const ScoreTable& other) {
+  for (int place = 1; place <= kPlaces; ++place) Set(place, other.at(place));
+}
+
+ScoreTable& ScoreTable::operator=(const ScoreTable& other) {
+  if (this != &other) *this = ScoreTable(other);
+  return *this;
+}
+
+std::string_view ScoreTable::Copy(std::string_view text) { return texts_.emplace_front(text); }
+
+void ScoreTable::InsertAt(int place, ScoreEntry row) {
+  const auto at = rows_.begin() + (place - 1);
+  std::move_backward(at, rows_.end() - 1, rows_.end());
+  Set(place, row);
 }
 
 }  // namespace scores

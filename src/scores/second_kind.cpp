@@ -24,7 +24,7 @@ void EnterScore2(const RunContext& run, const std::string& name, const std::stri
   const std::int32_t time = ParseNumber(time_text);
   const int place = SecondKindPlace(table, points, time);
   if (place == 0) return;
-  InsertAt(table, place, {.name = name, .points = points, .time = time, .date = platform::TodayText()});
+  table.InsertAt(place, {.name = name, .points = points, .time = time, .date = platform::TodayText()});
   SaveTable2(file, table);
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "common/line_reader.h"
 #include "common/number.h"
@@ -53,16 +54,17 @@ std::string FormatTable(TableLayout layout, const ScoreTable& table) {
   return content;
 }
 
-void ParseTable(TableLayout layout, std::string_view content, ScoreTable& table) {
+ScoreTable ParseTable(TableLayout layout, std::string content) {
   constexpr std::size_t kMostFields = 8;
   std::string_view words[kMostFields];
   std::string_view values[kMostFields];
   const std::size_t count = std::min(layout.size(), kMostFields);
   for (std::size_t i = 0; i < count; ++i) words[i] = layout[i].word;
-  LineReader reader(content);
+  ScoreTable table(std::move(content));
+  LineReader reader(table.content());
   for (int place = 1; place <= kPlaces; ++place) {
     ExtractValues(reader.Next(), {words, count}, place, {values, count});
-    ScoreEntry& row = table.at(place);
+    ScoreEntry row;
     for (std::size_t i = 0; i < count; ++i) {
       const std::string_view value = values[i];
       switch (layout[i].field) {
@@ -72,18 +74,16 @@ void ParseTable(TableLayout layout, std::string_view content, ScoreTable& table)
         case Field::kDate: row.date = value; break;
       }
     }
+    table.Set(place, row);  // views of the content the table keeps
   }
+  return table;
 }
 
 void ResetTable(TableLayout layout, const platform::LockedFile& file) {
   file.Replace(FormatTable(layout, ScoreTable()));
 }
 
-ScoreTable LoadTable(TableLayout layout, const platform::LockedFile& file) {
-  ScoreTable table;
-  ParseTable(layout, file.Read(), table);
-  return table;
-}
+ScoreTable LoadTable(TableLayout layout, const platform::LockedFile& file) { return ParseTable(layout, file.Read()); }
 
 void SaveTable(TableLayout layout, const platform::LockedFile& file, const ScoreTable& table) {
   file.Replace(FormatTable(layout, table));

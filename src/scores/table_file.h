@@ -13,10 +13,10 @@ namespace scores {
 // with CR LF.
 std::string FormatTable(TableLayout layout, const ScoreTable& table);
 
-// Fills the fields the layout names from the first 100 lines of the content.
-// A number field that is not a whole number raises the conversion error;
-// the fields read before it stay in the table.
-void ParseTable(TableLayout layout, std::string_view content, ScoreTable& table);
+// The table of the fields the layout names in the first 100 lines of the
+// content, which the table keeps. A number field that is not a whole number
+// raises the conversion error.
+ScoreTable ParseTable(TableLayout layout, std::string content);
 
 // The steps of both kinds on the command's file.
 void ResetTable(TableLayout layout, const platform::LockedFile& file);

@@ -13,21 +13,20 @@ constexpr TableLayout kSecond = kSecondKind;
 ScoreTable Numbered() {
   ScoreTable table;
   for (int place = 1; place <= kPlaces; ++place) {
-    table.at(place) = {"p" + std::to_string(place), 1000 - place, place, "d" + std::to_string(place)};
+    table.Set(place, {"p" + std::to_string(place), 1000 - place, place, "d" + std::to_string(place)});
   }
   return table;
 }
 
 TEST(FormatTable, WritesOneCrLfLinePerPlaceAndTheClosingLine) {
   ScoreTable table;
-  table.at(7) = {"Anna", 120, 0, "14.12.2001"};
+  table.Set(7, {"Anna", 120, 0, "14.12.2001"});
   const std::string content = FormatTable(kFirst, table);
   EXPECT_TRUE(content.starts_with("&n1=&p1=0&d1=\r\n&n2=&p2=0&d2=\r\n"));
   EXPECT_NE(content.find("\r\n&n7=Anna&p7=120&d7=14.12.2001\r\n"), std::string::npos);
   EXPECT_TRUE(content.ends_with("&n100=&p100=0&d100=\r\n&ok=1\r\n"));
 
-  table.at(7).time = 95;
-  table.at(7).points = 12;
+  table.Set(7, {"Anna", 12, 95, "14.12.2001"});
   const std::string second = FormatTable(kSecond, table);
   EXPECT_NE(second.find("\r\n&name7=Anna&punkte7=12&zeit7=95&datum7=14.12.2001\r\n"), std::string::npos);
   EXPECT_TRUE(second.starts_with("&name1=&punkte1=0&zeit1=0&datum1=\r\n"));
@@ -37,11 +36,13 @@ TEST(ParseTable, ReadsBackWhatWasWritten) {
   for (auto layout : {TableLayout(kFirst), TableLayout(kSecond)}) {
     ScoreTable expected = Numbered();
     if (layout.size() == 3) {
-      for (int place = 1; place <= kPlaces; ++place) expected.at(place).time = 0;
+      for (int place = 1; place <= kPlaces; ++place) {
+        ScoreEntry row = expected.at(place);
+        row.time = 0;
+        expected.Set(place, row);
+      }
     }
-    ScoreTable read;
-    ParseTable(layout, FormatTable(layout, expected), read);
-    EXPECT_EQ(read, expected);
+    EXPECT_EQ(ParseTable(layout, FormatTable(layout, expected)), expected);
   }
 }
 
@@ -67,9 +68,8 @@ TEST(ParseTable, StopsAtTheFirstBadNumber) {
       {"a bad stored score", "&n1=a&p1=12x&d1=", "'12x'"},
   };
   for (const Case& c : cases) {
-    ScoreTable table;
     try {
-      ParseTable(kFirst, c.content, table);
+      ParseTable(kFirst, c.content);
       ADD_FAILURE() << c.name;
     } catch (const Error& e) {
       EXPECT_EQ(e.text(), c.error + " ist kein gültiger Integerwert") << c.name;
@@ -78,21 +78,20 @@ TEST(ParseTable, StopsAtTheFirstBadNumber) {
 }
 
 TEST(ParseTable, IgnoresTheClosingLineAndAnythingAfterIt) {
-  ScoreTable table;
-  ParseTable(kFirst, FormatTable(kFirst, Numbered()) + "garbage\r\n&p101=x", table);
+  const ScoreTable table = ParseTable(kFirst, FormatTable(kFirst, Numbered()) + "garbage\r\n&p101=x");
   EXPECT_EQ(table.at(100).name, "p100");
 }
 
 TEST(InsertAt, ShiftsTheRestDownAndDropsPlace100) {
   ScoreTable table = Numbered();
-  InsertAt(table, 3, {"new", 5, 0, "today"});
+  table.InsertAt(3, {"new", 5, 0, "today"});
   EXPECT_EQ(table.at(2).name, "p2");
   EXPECT_EQ(table.at(3).name, "new");
   EXPECT_EQ(table.at(4), Numbered().at(3));
   EXPECT_EQ(table.at(100), Numbered().at(99));
 
   table = Numbered();
-  InsertAt(table, 100, {"last", 1, 0, ""});
+  table.InsertAt(100, {"last", 1, 0, ""});
   EXPECT_EQ(table.at(99), Numbered().at(99));
   EXPECT_EQ(table.at(100).name, "last");
 }
