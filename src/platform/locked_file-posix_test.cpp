@@ -263,6 +263,27 @@ TEST_F(PosixFiles, ReadsAFileThatIsLargerThanOneRead) {
   EXPECT_EQ(LockedFile(Path("empty.txt")).Read(), "");
 }
 
+// read() may be interrupted, return less than asked, or fail part way: the
+// content is what the file holds, never bytes that no read filled.
+TEST_F(PosixFiles, ReadsWholeThroughInterruptedAndShortReads) {
+  const std::string content = "&n1=Anna&p1=5&d1=\r\n&ok=1\r\n";
+  Write("t.txt", content);
+  // Three bytes a call, and the injected failure at the chosen call.
+  Calls().read = [](int fd, void* buffer, size_t size) -> ssize_t {
+    if (ShouldFail()) {
+      errno = injected_errno;
+      return -1;
+    }
+    return ::read(fd, buffer, size < 3 ? size : 3);
+  };
+  fail_after_calls = 0;
+  injected_errno = EINTR;
+  EXPECT_EQ(LockedFile(Path("t.txt")).Read(), content);
+  fail_after_calls = 2;
+  injected_errno = EIO;
+  EXPECT_EQ(ErrorNumberOf([&] { LockedFile(Path("t.txt")).Read(); }), 1117);
+}
+
 TEST_F(PosixFiles, ReadsInPartsUntilTheReaderStops) {
   Write("big.txt", std::string(200'000, 'b'));
   std::size_t taken = 0;

@@ -4,7 +4,6 @@
 
 #include <clocale>
 #include <cstdlib>
-#include <ctime>
 
 #include "harness.h"
 
@@ -83,11 +82,7 @@ TEST(LinuxCommand, TheDateFollowsTheUsersLocale) {
     SKIP_OR_FAIL("no de_DE.UTF-8 locale on this machine (localedef -i de_DE -f UTF-8 de_DE.UTF-8 makes one)");
   }
   std::setlocale(LC_TIME, "C");
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  ::localtime_r(&now, &local);
-  char german[16];
-  std::strftime(german, sizeof german, "%d.%m.%Y", &local);
+  const std::string german = TodayAs("%d.%m.%Y");
   struct Case {
     const char* locale;
     std::string date;

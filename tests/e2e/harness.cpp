@@ -206,18 +206,17 @@ std::string Information() {
          "Internet: " SCORES_HOMEPAGE "\n";
 }
 
-std::string Today() {
+std::string TodayAs(const char* format) {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   ::localtime_r(&now, &local);
-  char text[32];
+  char text[64];
+  return std::string(text, std::strftime(text, sizeof text, format, &local));
+}
+
+std::string Today() {
   // The Windows program under Wine writes the C locale's date as US English.
-  if (Env("SCORES_DATE_STYLE", "iso") == "us") {
-    std::snprintf(text, sizeof text, "%d/%d/%d", local.tm_mon + 1, local.tm_mday, local.tm_year + 1900);
-  } else {
-    std::strftime(text, sizeof text, "%Y-%m-%d", &local);
-  }
-  return text;
+  return TodayAs(Env("SCORES_DATE_STYLE", "iso") == "us" ? "%-m/%-d/%Y" : "%Y-%m-%d");
 }
 
 std::string Fixture(const std::string& name) { return ReadAll(fs::path(SCORES_FIXTURES) / name); }

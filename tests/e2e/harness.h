@@ -96,6 +96,10 @@ std::string Information();
 // The date text a run of today writes in the C locale.
 std::string Today();
 
+// Today's local date in the strftime format (glibc's, so "%-d" drops the
+// leading zero).
+std::string TodayAs(const char* format);
+
 // The contents of a test fixture file.
 std::string Fixture(const std::string& name);
 

@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <ctime>
 #include <fstream>
 
 #include "harness.h"
@@ -214,13 +213,8 @@ TEST(LinuxHostile, ADateFormatWithAmpersandAndCrAddsNoField) {
   Folder folder;
   const Result r = folder.Run({"hs_eintrag", "t.txt", "Anna", "5"}, "xx_ODD.UTF-8");
   ::unsetenv("LOCPATH");
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  ::localtime_r(&now, &local);
-  char date[32];
-  std::strftime(date, sizeof date, "%dd2=%m%Y", &local);
   EXPECT_EQ(r.exit_code, 0) << r.err;
-  EXPECT_EQ(folder.Read("t.txt"), FirstKindFile({{"Anna", 5, date}}));
+  EXPECT_EQ(folder.Read("t.txt"), FirstKindFile({{"Anna", 5, TodayAs("%dd2=%m%Y")}}));
 }
 
 // Beyond the file-size limit and into a full device: an error report and

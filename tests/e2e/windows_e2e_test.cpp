@@ -9,7 +9,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
 
 #include "harness.h"
@@ -99,12 +98,8 @@ TEST_F(Windows, AFileAnotherProcessWritesIsRefusedWithError32) {
 }
 
 TEST_F(Windows, AGermanUserGetsAGermanDate) {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  ::localtime_r(&now, &local);
   // Wine's German short date has no leading zeros (5.3.2026).
-  const std::string german = std::to_string(local.tm_mday) + "." + std::to_string(local.tm_mon + 1) + "." +
-                             std::to_string(local.tm_year + 1900);
+  const std::string german = TodayAs("%-d.%-m.%Y");
   Folder folder;
   ASSERT_EQ(folder.Run({"hs_eintrag", "t.txt", "Anna", "1"}, "de_DE.UTF-8").exit_code, 0);
   EXPECT_EQ(folder.Read("t.txt"), FirstKindFile({{"Anna", 1, german}}));
@@ -252,13 +247,8 @@ TEST_F(Windows, ADateFormatWithAmpersandAddsNoField) {
   Folder folder;
   const Result r = folder.Run({"hs_eintrag", "t.txt", "Anna", "5"});
   SetShortDateFormat(before);
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  ::localtime_r(&now, &local);
-  char date[16];
-  std::strftime(date, sizeof date, "%d%m%Y", &local);
   EXPECT_EQ(r.exit_code, 0) << r.err;
-  EXPECT_EQ(folder.Read("t.txt"), FirstKindFile({{"Anna", 5, date}}));
+  EXPECT_EQ(folder.Read("t.txt"), FirstKindFile({{"Anna", 5, TodayAs("%d%m%Y")}}));
   EXPECT_EQ(ShortDateFormat(), before);
 }
 
