@@ -4,6 +4,7 @@
 
 #include "app/information.h"
 #include "common/run_context.h"
+#include "platform/platform.h"
 #include "scores/first_kind.h"
 #include "scores/second_kind.h"
 #include "settings/settings_file.h"
@@ -36,7 +37,8 @@ void RunCommand(const platform::Arguments& args, const std::string& title) {
   for (const Command& command : kCommands) {
     if (args[1] == command.keyword && (!command.needs_argument2 || !args[2].empty())) {
       // Only a command that touches a file needs the working directory.
-      const RunContext run{platform::CurrentDirectory(), args[2], platform::PathSeparator()};
+      const platform::Folder work_folder = platform::Folder::Current();
+      const RunContext run{work_folder, args[2]};
       command.run(run, args);
       break;
     }

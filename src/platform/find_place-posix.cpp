@@ -32,18 +32,19 @@ void PushNames(std::string_view path, std::vector<std::string>& pending) {
 }
 
 // The directory at the path, relative to the one open as at.
-Descriptor OpenDirectory(int at, const char* path, int flags = 0) {
-  const int fd = Calls().openat(at, path, O_RDONLY | O_DIRECTORY | O_CLOEXEC | flags, 0);
+Descriptor OpenDirectory(int at, const char* path, int flags) {
+  const int fd = Calls().openat(at, path, O_DIRECTORY | O_CLOEXEC | flags, 0);
   if (fd < 0) ThrowErrno(errno);
   return Descriptor(fd);
 }
 
-// The rule of protected_symlinks for a link in the directory.
-void RequireFollowable(int dir_fd, const struct stat& link) {
-  struct stat dir;
-  if (Calls().fstat(dir_fd, &dir) != 0) ThrowErrno(errno);
-  const bool shared = (dir.st_mode & S_ISVTX) && (dir.st_mode & S_IWOTH);
-  if (shared && link.st_uid != ::geteuid() && link.st_uid != dir.st_uid) ThrowErrno(EACCES);
+Descriptor PassThrough(int at, const char* path, int flags = 0) {
+  return OpenDirectory(at, path, kPassThrough | flags);
+}
+
+// The place found, with its directory opened again for reading.
+FoundPlace Found(const Descriptor& dir, std::string name) {
+  return {OpenDirectory(dir.get(), ".", O_RDONLY), std::move(name)};
 }
 
 std::string ReadLink(int dir_fd, const char* name, const struct stat& link) {
@@ -58,37 +59,44 @@ std::string ReadLink(int dir_fd, const char* name, const struct stat& link) {
 
 }  // namespace
 
-FoundPlace FindPlace(const std::string& path) {
+void RequireFollowable(int dir_fd, const struct stat& link) {
+  struct stat dir;
+  if (Calls().fstat(dir_fd, &dir) != 0) ThrowErrno(errno);
+  const bool shared = (dir.st_mode & S_ISVTX) && (dir.st_mode & S_IWOTH);
+  if (shared && link.st_uid != ::geteuid() && link.st_uid != dir.st_uid) ThrowErrno(EACCES);
+}
+
+FoundPlace FindPlace(int start, const std::string& path) {
   std::vector<std::string> pending;
   PushNames(path, pending);
-  Descriptor dir = OpenDirectory(AT_FDCWD, path.starts_with('/') ? "/" : ".");
+  Descriptor dir = PassThrough(start, ".");
   int links = 0;
   while (!pending.empty()) {
     std::string name = std::move(pending.back());
     pending.pop_back();
     const bool last = pending.empty();
     if (name.empty() || name == "." || name == "..") {
-      if (name == "..") dir = OpenDirectory(dir.get(), "..");
-      if (last) return {std::move(dir), std::string()};
+      if (name == "..") dir = PassThrough(dir.get(), "..");
+      if (last) return Found(dir, std::string());
       continue;
     }
     struct stat st;
     if (Calls().fstatat(dir.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-      if (last && errno == ENOENT) return {std::move(dir), std::move(name)};  // to be created
+      if (last && errno == ENOENT) return Found(dir, std::move(name));  // to be created
       ThrowErrno(errno);
     }
     if (S_ISLNK(st.st_mode)) {
       if (++links > kMostLinks) ThrowErrno(ELOOP);
       RequireFollowable(dir.get(), st);
       const std::string target = ReadLink(dir.get(), name.c_str(), st);
-      if (target.starts_with('/')) dir = OpenDirectory(AT_FDCWD, "/");
+      if (target.starts_with('/')) dir = PassThrough(AT_FDCWD, "/");
       PushNames(target, pending);
       continue;
     }
-    if (last) return {std::move(dir), std::move(name)};
-    dir = OpenDirectory(dir.get(), name.c_str(), O_NOFOLLOW);
+    if (last) return Found(dir, std::move(name));
+    dir = PassThrough(dir.get(), name.c_str(), O_NOFOLLOW);
   }
-  return {std::move(dir), std::string()};
+  return Found(dir, std::string());
 }
 
 }  // namespace scores::platform

@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "common/error.h"
+#include "common/file_path.h"
 #include "platform/platform.h"
 #include "platform/posix_layer.h"
 #include "platform/temp_name.h"
@@ -24,6 +25,9 @@ namespace {
 
 constexpr auto kLockWait = std::chrono::seconds(5);
 constexpr std::size_t kPartSize = 64 * 1024;
+// Walks that may each find a link planted at the name while they waited for
+// the lock; more than that is somebody swapping links on purpose.
+constexpr int kMostWalks = 3;
 
 void LockOrThrow(int dir_fd) {
   const auto deadline = std::chrono::steady_clock::now() + kLockWait;
@@ -61,6 +65,18 @@ void WriteAll(int fd, std::string_view content) {
     }
     content.remove_prefix(static_cast<std::size_t>(written));
   }
+}
+
+// Whether a link stands at the name of the found place now, one that may be
+// followed; a link that may not be followed raises error 5.
+bool LinkAppeared(const FoundPlace& found) {
+  struct stat st;
+  if (found.name.empty() || Calls().fstatat(found.dir.get(), found.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+      !S_ISLNK(st.st_mode)) {
+    return false;
+  }
+  RequireFollowable(found.dir.get(), st);
+  return true;
 }
 
 // A temporary file beside the target, removed again unless it was renamed
@@ -145,13 +161,23 @@ struct LockedFile::Place {
   }
 };
 
-LockedFile::LockedFile(const std::string& path) : place_(std::make_unique<Place>()) {
-  FoundPlace found = FindPlace(path);
-  place_->dir = std::move(found.dir);
-  place_->name = std::move(found.name);
-  // A table named like a temporary file would be taken for one and removed.
-  if (IsTempFileName(place_->name)) throw IoError(3);
-  LockOrThrow(place_->dir.get());
+LockedFile::LockedFile(const Folder& folder, const std::string& name) : place_(std::make_unique<Place>()) {
+  const std::string path = JoinPath(".", name, '/');
+  for (int walk = 1;; ++walk) {
+    FoundPlace found = FindPlace(folder.handle().dir.get(), path);
+    // A table named like a temporary file would be taken for one and removed.
+    if (IsTempFileName(found.name)) throw IoError(3);
+    LockOrThrow(found.dir.get());
+    // A link planted at the name while this run waited for the lock may lead
+    // into another directory, whose lock this run must hold instead: walk
+    // again (closing the directory gives its lock up).
+    if (!LinkAppeared(found)) {
+      place_->dir = std::move(found.dir);
+      place_->name = std::move(found.name);
+      break;
+    }
+    if (walk == kMostWalks) ThrowErrno(EACCES);
+  }
   RemoveStaleTemporaries(place_->dir.get());
 }
 
@@ -206,7 +232,9 @@ void LockedFile::ReadInParts(const std::function<bool(std::string_view)>& take) 
 void LockedFile::Replace(std::string_view content) const {
   if (place_->name.empty()) ThrowErrno(EISDIR);
   struct stat old;
-  const bool exists = place_->Stat(old);
+  // A link planted since the lock was taken is replaced itself, and its own
+  // owner and mode (always 0777) are never taken over.
+  const bool exists = place_->Stat(old) && !S_ISLNK(old.st_mode);
   if (exists) {
     if (S_ISDIR(old.st_mode)) ThrowErrno(EISDIR);
     // A plain create of a file this user may not write is refused; so is this.

@@ -34,6 +34,9 @@ class PosixFiles : public testing::Test {
   }
 
   std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+  // The file of that name in the test's folder.
+  LockedFile File(const std::string& name) const { return LockedFile(Folder::At(dir_.string()), name); }
+  void Replace(const std::string& name, std::string_view content) const { File(name).Replace(content); }
   void Write(const std::string& name, const std::string& content) const {
     std::ofstream(Path(name), std::ios::binary) << content;
   }
@@ -67,8 +70,6 @@ int fail_after_calls = 0;
 int injected_errno = 0;
 
 bool ShouldFail() { return fail_after_calls-- == 0; }
-
-void Replace(const std::string& path, std::string_view content) { LockedFile(path).Replace(content); }
 
 TEST_F(PosixFiles, AFailedStepLeavesTheOldFileWholeAndNoTemporary) {
   struct Case {
@@ -171,7 +172,7 @@ TEST_F(PosixFiles, AFailedStepLeavesTheOldFileWholeAndNoTemporary) {
     Write("t.txt", "old content\r\n");
     injected_errno = c.error;
     {
-      const LockedFile file(Path("t.txt"));
+      const LockedFile file = File("t.txt");
       c.inject(Calls());
       EXPECT_EQ(ErrorNumberOf([&] { file.Replace(std::string(100, 'n')); }), c.number) << c.step;
       Calls() = saved_;
@@ -186,7 +187,7 @@ TEST_F(PosixFiles, AFailedStepLeavesTheOldFileWholeAndNoTemporary) {
 TEST_F(PosixFiles, AFailedDirectoryFlushKeepsTheNewFile) {
   Write("t.txt", "old");
   {
-    const LockedFile file(Path("t.txt"));
+    const LockedFile file = File("t.txt");
     fail_after_calls = 1;  // the temporary file's flush works, the directory's fails
     Calls().fsync = [](int fd) {
       if (ShouldFail()) {
@@ -209,7 +210,7 @@ TEST_F(PosixFiles, ANameWhoseStateCannotBeLearntIsNoMissingFile) {
     }
     return ::fstatat(dir, path, st, flags);
   };
-  EXPECT_EQ(ErrorNumberOf([&] { LockedFile(Path("t.txt")).Exists(); }), 5);
+  EXPECT_EQ(ErrorNumberOf([&] { File("t.txt").Exists(); }), 5);
   Calls() = saved_;
   EXPECT_TRUE(Names().empty());
 }
@@ -218,7 +219,7 @@ TEST_F(PosixFiles, ReplaceKeepsModeAndLinks) {
   Write("real.txt", "old");
   ::chmod(Path("real.txt").c_str(), 06750);  // setuid and setgid are never copied
   fs::create_symlink("real.txt", dir_ / "link.txt");
-  Replace(Path("link.txt"), "new");
+  Replace("link.txt", "new");
   EXPECT_TRUE(fs::is_symlink(dir_ / "link.txt"));
   EXPECT_EQ(Read("real.txt"), "new");
   struct stat st;
@@ -228,7 +229,7 @@ TEST_F(PosixFiles, ReplaceKeepsModeAndLinks) {
 
 TEST_F(PosixFiles, ANewFileGetsThePlainCreateMode) {
   const mode_t old_mask = ::umask(027);
-  Replace(Path("new.txt"), "x");
+  Replace("new.txt", "x");
   ::umask(old_mask);
   struct stat st;
   ASSERT_EQ(::stat(Path("new.txt").c_str(), &st), 0);
@@ -237,30 +238,30 @@ TEST_F(PosixFiles, ANewFileGetsThePlainCreateMode) {
 
 TEST_F(PosixFiles, ANameOf255BytesWorks) {
   const std::string name(255, 'n');
-  Replace(Path(name), "x");
+  Replace(name, "x");
   EXPECT_EQ(Read(name), "x");
 }
 
 TEST_F(PosixFiles, RefusesDirectoriesMissingFoldersAndWhatIsNoPlainFile) {
   fs::create_directory(dir_ / "sub");
   ASSERT_EQ(::mkfifo(Path("fifo").c_str(), 0666), 0);
-  EXPECT_EQ(ErrorNumberOf([&] { Replace(Path("sub"), "x"); }), 5);
-  EXPECT_EQ(ErrorNumberOf([&] { Replace(Path("") + "/", "x"); }), 5);
-  EXPECT_EQ(ErrorNumberOf([&] { Replace(Path("missing/t.txt"), "x"); }), 2);
-  EXPECT_EQ(ErrorNumberOf([&] { LockedFile(Path("missing.txt")).Read(); }), 2);
-  EXPECT_EQ(ErrorNumberOf([&] { LockedFile(Path("sub")).Read(); }), 5);
-  EXPECT_EQ(ErrorNumberOf([&] { LockedFile(Path("fifo")).Read(); }), 5);  // returns at once
-  EXPECT_EQ(ErrorNumberOf([&] { LockedFile("/dev/zero").Read(); }), 5);
-  EXPECT_FALSE(LockedFile(Path("sub")).Exists());
-  EXPECT_TRUE(LockedFile(Path("fifo")).Exists());
+  EXPECT_EQ(ErrorNumberOf([&] { Replace("sub", "x"); }), 5);
+  EXPECT_EQ(ErrorNumberOf([&] { Replace("/", "x"); }), 5);
+  EXPECT_EQ(ErrorNumberOf([&] { Replace("missing/t.txt", "x"); }), 2);
+  EXPECT_EQ(ErrorNumberOf([&] { File("missing.txt").Read(); }), 2);
+  EXPECT_EQ(ErrorNumberOf([&] { File("sub").Read(); }), 5);
+  EXPECT_EQ(ErrorNumberOf([&] { File("fifo").Read(); }), 5);  // returns at once
+  EXPECT_EQ(ErrorNumberOf([&] { LockedFile(Folder::At("/dev"), "zero").Read(); }), 5);
+  EXPECT_FALSE(File("sub").Exists());
+  EXPECT_TRUE(File("fifo").Exists());
 }
 
 TEST_F(PosixFiles, ReadsAFileThatIsLargerThanOneRead) {
   const std::string big(5'000'000, 'b');
   Write("big.txt", big);
-  EXPECT_EQ(LockedFile(Path("big.txt")).Read(), big);
+  EXPECT_EQ(File("big.txt").Read(), big);
   Write("empty.txt", "");
-  EXPECT_EQ(LockedFile(Path("empty.txt")).Read(), "");
+  EXPECT_EQ(File("empty.txt").Read(), "");
 }
 
 // read() may be interrupted, return less than asked, or fail part way: the
@@ -278,17 +279,17 @@ TEST_F(PosixFiles, ReadsWholeThroughInterruptedAndShortReads) {
   };
   fail_after_calls = 0;
   injected_errno = EINTR;
-  EXPECT_EQ(LockedFile(Path("t.txt")).Read(), content);
+  EXPECT_EQ(File("t.txt").Read(), content);
   fail_after_calls = 2;
   injected_errno = EIO;
-  EXPECT_EQ(ErrorNumberOf([&] { LockedFile(Path("t.txt")).Read(); }), 1117);
+  EXPECT_EQ(ErrorNumberOf([&] { File("t.txt").Read(); }), 1117);
 }
 
 TEST_F(PosixFiles, ReadsInPartsUntilTheReaderStops) {
   Write("big.txt", std::string(200'000, 'b'));
   std::size_t taken = 0;
   int parts = 0;
-  LockedFile(Path("big.txt")).ReadInParts([&](std::string_view part) {
+  File("big.txt").ReadInParts([&](std::string_view part) {
     taken += part.size();
     return ++parts < 2;
   });
@@ -301,24 +302,24 @@ TEST_F(PosixFiles, TheLockRemovesOnlyTemporariesOfTheExactShape) {
                            ".scores-ab_123.tmp", ".scores-other.txt", "t.txt"}) {
     Write(name, "x");
   }
-  { const LockedFile file(Path("t.txt")); }
+  { const LockedFile file = File("t.txt"); }
   EXPECT_EQ(Names(), (std::vector<std::string>{".scores-ABC123.tmp", ".scores-ab_123.tmp", ".scores-abc12.tmp",
                                                ".scores-abc1234.tmp", ".scores-other.txt", "t.txt"}));
 }
 
 TEST_F(PosixFiles, ANameOfTheTemporaryShapeIsRefused) {
-  EXPECT_EQ(ErrorNumberOf([&] { LockedFile(Path(".scores-abc123.tmp")); }), 3);
+  EXPECT_EQ(ErrorNumberOf([&] { File(".scores-abc123.tmp"); }), 3);
   fs::create_symlink(".scores-abc123.tmp", dir_ / "link.txt");
-  EXPECT_EQ(ErrorNumberOf([&] { LockedFile(Path("link.txt")); }), 3);
+  EXPECT_EQ(ErrorNumberOf([&] { File("link.txt"); }), 3);
 }
 
 TEST_F(PosixFiles, SeparatorsAndLinksLeadToTheDirectoryThatHoldsTheFile) {
   fs::create_directories(dir_ / "a/b");
   fs::create_symlink("a/b", dir_ / "to_b");
-  Replace(Path("a/../to_b/t.txt"), "x");
+  Replace("a/../to_b/t.txt", "x");
   EXPECT_EQ(Read("a/b/t.txt"), "x");
   fs::create_symlink("loop", dir_ / "loop");
-  EXPECT_EQ(ErrorNumberOf([&] { LockedFile(Path("loop")); }), 3);
+  EXPECT_EQ(ErrorNumberOf([&] { File("loop"); }), 3);
 }
 
 // Every errno shows either as the report number of its own condition or as

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "common/error.h"
+#include "common/file_path.h"
 #include "platform/platform.h"
 #include "platform/temp_name.h"
 #include "platform/win32_layer.h"
@@ -200,7 +201,8 @@ struct LockedFile::Place {
   }
 };
 
-LockedFile::LockedFile(const std::string& path) : place_(std::make_unique<Place>()) {
+LockedFile::LockedFile(const Folder& folder, const std::string& name) : place_(std::make_unique<Place>()) {
+  const std::string path = JoinPath(folder.handle().path, name, '\\');
   const std::size_t separator = path.find_last_of("\\/");
   place_->folder = separator == std::string::npos ? std::string() : path.substr(0, separator + 1);
   place_->name = separator == std::string::npos ? path : path.substr(separator + 1);

@@ -79,16 +79,21 @@ std::string Title(int, char**) {
   return title.empty() ? "scores" : title;
 }
 
-char PathSeparator() { return '\\'; }
+Folder::Folder(std::unique_ptr<Handle> handle) : handle_(std::move(handle)) {}
+Folder::~Folder() = default;
+Folder::Folder(Folder&&) noexcept = default;
+Folder& Folder::operator=(Folder&&) noexcept = default;
 
-std::string CurrentDirectory() {
+Folder Folder::Current() {
   const DWORD needed = ::GetCurrentDirectoryA(0, nullptr);
   std::string directory(needed, '\0');
   const DWORD length = ::GetCurrentDirectoryA(needed, directory.data());
   if (length == 0 || length >= needed) throw IoError(Win32Number(::GetLastError()));
   directory.resize(length);
-  return directory;
+  return At(directory);
 }
+
+Folder Folder::At(const std::string& path) { return Folder(std::make_unique<Handle>(Handle{path})); }
 
 std::string TodayText() {
   char text[128];

@@ -28,25 +28,45 @@ Arguments CommandArguments(int argc, char** argv);
 // The caption of both messages, from the program file's name.
 std::string Title(int argc, char** argv);
 
-// The separator of the path rule.
-char PathSeparator();
+// The folder a run works in, held as it was found, so that a rename above
+// it or a mount over its path during the run cannot move the run's files
+// elsewhere. POSIX holds it open for passing through only, so that a folder
+// the user may search but not read is no obstacle on the way to a file;
+// Windows holds its full path.
+class Folder {
+ public:
+  // The process's working folder. A folder that was removed is still held;
+  // a file in it then cannot be created (error 2).
+  static Folder Current();
+  // The folder at the path, for a caller that works in a folder of its own.
+  static Folder At(const std::string& path);
 
-// The current directory, as the system reports it.
-std::string CurrentDirectory();
+  ~Folder();
+  Folder(Folder&&) noexcept;
+  Folder& operator=(Folder&&) noexcept;
+
+  struct Handle;  // the platform's own
+  const Handle& handle() const { return *handle_; }
+
+ private:
+  explicit Folder(std::unique_ptr<Handle> handle);
+  std::unique_ptr<Handle> handle_;
+};
 
 // Today's date in the user's short date format.
 std::string TodayText();
 
-// The one file a command reads and replaces. Opening it finds the directory
-// that really holds it (a name with separators, or a link, may lead into
-// another one; a link is followed only where the system would follow it for
-// this user in a shared directory) and holds that directory's lock until the
-// object goes, so that runs on one file follow each other whatever name they
-// reach it by. Waits a few seconds for the lock, then raises error 32. A name
-// of the shape of the program's own temporary files is refused (error 3).
+// The one file a command reads and replaces, named as the path rule names it
+// in the folder. Opening it finds the directory that really holds it (a name
+// with separators, or a link, may lead into another one; a link is followed
+// only where the system would follow it for this user in a shared directory)
+// and holds that directory's lock until the object goes, so that runs on one
+// file follow each other whatever name they reach it by. Waits a few seconds
+// for the lock, then raises error 32. A name of the shape of the program's
+// own temporary files is refused (error 3).
 class LockedFile {
  public:
-  explicit LockedFile(const std::string& path);
+  LockedFile(const Folder& folder, const std::string& name);
   ~LockedFile();
   LockedFile(const LockedFile&) = delete;
   LockedFile& operator=(const LockedFile&) = delete;

@@ -5,8 +5,11 @@
 // so that a test can make any step fail and check that nothing was lost.
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+
+#include "platform/platform.h"
 
 namespace scores::platform {
 
@@ -74,17 +77,38 @@ class Descriptor {
   int fd_;
 };
 
-// Where a path really leads: the directory that holds the file, open, and the
-// file's name in it (empty when the path names the directory itself).
+// How a folder is opened that is only passed through or held: for searching
+// only, where the system can (a folder the user may search but not read is
+// then no obstacle); elsewhere it must be readable too.
+#ifdef O_PATH
+constexpr int kPassThrough = O_PATH;
+#else
+constexpr int kPassThrough = O_RDONLY;
+#endif
+
+// The working folder of a run: open for passing through only.
+struct Folder::Handle {
+  Descriptor dir;
+};
+
+// Where a path really leads: the directory that holds the file, open for
+// reading (its lock and its listing need that), and the file's name in it
+// (empty when the path names the directory itself).
 struct FoundPlace {
   Descriptor dir;
   std::string name;
 };
 
-// Walks the path one name at a time. A symbolic link is followed, also at the
-// end, but in a sticky world-writable directory only when its owner is this
-// user or the directory's owner (as the kernel's protected_symlinks does,
-// whatever the system's setting); otherwise error 5.
-FoundPlace FindPlace(const std::string& path);
+// Walks the relative path one name at a time from the directory open as
+// start (a link to an absolute path starts again at the root). The directories on the way
+// are opened for passing through only, so that one the user may search but
+// not read is no obstacle. A symbolic link is followed, also at the end, but
+// only where FollowableLink allows it.
+FoundPlace FindPlace(int start, const std::string& path);
+
+// The rule of the kernel's protected_symlinks, whatever the system's setting:
+// in a sticky world-writable directory a link is followed only when its
+// owner is this user or the directory's owner; otherwise error 5.
+void RequireFollowable(int dir_fd, const struct stat& link);
 
 }  // namespace scores::platform

@@ -5,7 +5,14 @@
 
 #include <string>
 
+#include "platform/platform.h"
+
 namespace scores::platform {
+
+// The working folder of a run: its full path, as the system gave it.
+struct Folder::Handle {
+  std::string path;
+};
 
 // The program's input/output error number for a GetLastError value.
 int Win32Number(unsigned long error);

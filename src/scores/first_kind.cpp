@@ -7,10 +7,12 @@
 
 namespace scores {
 
-void ResetTable1(const RunContext& run) { ResetTable(kFirstKind, platform::LockedFile(TablePath(run))); }
+void ResetTable1(const RunContext& run) {
+  ResetTable(kFirstKind, platform::LockedFile(run.WorkFolder, run.TableFileName));
+}
 
 void CheckTable1(const RunContext& run) {
-  const platform::LockedFile file(TablePath(run));
+  const platform::LockedFile file(run.WorkFolder, run.TableFileName);
   if (!file.Exists()) ResetTable(kFirstKind, file);
 }
 
@@ -19,9 +21,8 @@ ScoreTable LoadTable1(const platform::LockedFile& file) { return LoadTable(kFirs
 void SaveTable1(const platform::LockedFile& file, const ScoreTable& table) { SaveTable(kFirstKind, file, table); }
 
 void EnterScore1(const RunContext& run, const std::string& name, const std::string& score_text) {
-  const std::string path = TablePath(run);
   RequireStorable(name);  // before any file is touched
-  const platform::LockedFile file(path);
+  const platform::LockedFile file(run.WorkFolder, run.TableFileName);
   if (!file.Exists()) ResetTable(kFirstKind, file);
   ScoreTable table = LoadTable1(file);
   const std::int32_t score = ParseNumber(score_text);

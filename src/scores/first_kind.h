@@ -7,7 +7,7 @@
 #include "scores/score_table.h"
 
 // The first kind of table: name, score and date, the highest score first, in
-// the file that TablePath names.
+// the file that the run's TableFileName names in its working folder.
 
 namespace scores {
 

@@ -7,7 +7,9 @@
 
 namespace scores {
 
-void ResetTable2(const RunContext& run) { ResetTable(kSecondKind, platform::LockedFile(TablePath(run))); }
+void ResetTable2(const RunContext& run) {
+  ResetTable(kSecondKind, platform::LockedFile(run.WorkFolder, run.TableFileName));
+}
 
 ScoreTable LoadTable2(const platform::LockedFile& file) { return LoadTable(kSecondKind, file); }
 
@@ -15,9 +17,8 @@ void SaveTable2(const platform::LockedFile& file, const ScoreTable& table) { Sav
 
 void EnterScore2(const RunContext& run, const std::string& name, const std::string& points_text,
                  const std::string& time_text) {
-  const std::string path = TablePath(run);
   RequireStorable(name);  // before any file is touched
-  const platform::LockedFile file(path);
+  const platform::LockedFile file(run.WorkFolder, run.TableFileName);
   if (!file.Exists()) ResetTable(kSecondKind, file);
   ScoreTable table = LoadTable2(file);
   const std::int32_t points = ParseNumber(points_text);

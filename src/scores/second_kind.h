@@ -8,7 +8,7 @@
 
 // The second kind of table: name, points, time and date, the fewest points
 // first and the smaller time first between equal points; a row with 0 points
-// is a free place. In the file that TablePath names.
+// is a free place. In the file that the run's TableFileName names.
 
 namespace scores {
 

@@ -15,10 +15,9 @@ void SaveSettings(const platform::LockedFile& file, const SettingsTable& entries
 }
 
 void SetSetting(const RunContext& run, const std::string& key, const std::string& value) {
-  const std::string path = SettingsPath(run);
   RequireStorable(key, "=");  // the key is named first where both are refused
   RequireStorable(value);
-  const platform::LockedFile file(path);
+  const platform::LockedFile file(run.WorkFolder, kSettingsFileName);
   SettingsTable entries;
   if (file.Exists()) entries = LoadSettings(file);
   SetEntry(entries, key, value);
