@@ -1,5 +1,7 @@
 // One run: perform the command the arguments name, and show the report of
-// whatever stopped it. This is the only place that catches an error.
+// whatever stopped it. This is the only place that catches an error; where
+// memory runs out even for that, the platform's last-resort report ends the
+// run (see PrepareProcess).
 
 #include <new>
 
@@ -16,7 +18,7 @@ int main(int argc, char** argv) {
   } catch (const scores::Error& error) {
     scores::platform::ShowError(title, error);
   } catch (const std::bad_alloc&) {
-    scores::platform::ShowError(title, scores::Error(0, "Zu wenig Arbeitsspeicher"));
+    scores::platform::ShowError(title, scores::OutOfMemoryError());
   }
   return 1;
 }

@@ -11,10 +11,13 @@ std::string FillIn(const std::string& format, const std::string& subject) {
 }
 
 std::string OneLine(std::string_view text) {
-  std::string line(text);
-  for (char& c : line) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F) c = '?';
+  std::string line;
+  line.reserve(text.size());
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    const auto byte = static_cast<unsigned char>(text[at]);
+    const bool c1 = byte == 0xC2 && at + 1 < text.size() && (static_cast<unsigned char>(text[at + 1]) & 0xE0) == 0x80;
+    if (c1) ++at;
+    line += byte < 0x20 || byte == 0x7F || c1 ? '?' : text[at];
   }
   return line;
 }
@@ -35,6 +38,8 @@ Error IoError(int number) {
 Error ConversionError(const std::string& text) { return Error(0, "'%s' ist kein gültiger Integerwert", text); }
 
 Error InvalidCharacterError(const std::string& text) { return Error(0, "'%s' enthält ein ungültiges Zeichen", text); }
+
+Error OutOfMemoryError() { return Error(0, kOutOfMemoryText); }
 
 std::string ReportFormat(const Error& error) {
   const std::string& text = error.text();

@@ -42,6 +42,10 @@ Error ConversionError(const std::string& text);
 // A name, key or value that would not read back whole from its file.
 Error InvalidCharacterError(const std::string& text);
 
+// Memory ran out, or a piece of a file is larger than the program will hold.
+Error OutOfMemoryError();
+inline constexpr const char* kOutOfMemoryText = "Zu wenig Arbeitsspeicher";
+
 // Input/output error numbers the program raises itself.
 inline constexpr int kSharingViolation = 32;  // another run holds the file or the lock
 inline constexpr int kDiskFull = 101;
@@ -50,9 +54,10 @@ inline constexpr int kDiskFull = 101;
 // sorts after "." (a letter or a digit, but not a blank or a ".").
 std::string ReportFormat(const Error& error);
 
-// The user's text as a one-line report shows it: each byte below 0x20 and
-// 0x7F as "?", so that the report stays one line and sends nothing to a
-// terminal but text.
+// The user's UTF-8 text as a one-line report shows it: each byte below 0x20,
+// 0x7F and each C1 control (U+0080 to U+009F, the pairs C2 80 to C2 9F) as
+// one "?", so that the report stays one line and sends nothing to a terminal
+// but text. Other bytes, and so other characters, are left as they are.
 std::string OneLine(std::string_view text);
 
 // Puts the subject in place of the first "%s" of the format.

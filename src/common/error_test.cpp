@@ -50,6 +50,22 @@ TEST(Error, KeepsTheSubjectApartFromTheWords) {
   EXPECT_EQ(Error(0, "'%s'", "%s").text(), "'%s'");
 }
 
+TEST(OneLine, ShowsEveryControlAsOneQuestionMark) {
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {"Anna", "Anna"},
+      {"a\rb\nc\td\x1B[2J", "a?b?c?d?[2J"},
+      {"x\x7Fy", "x?y"},
+      {"\xC2\x9B"
+       "31m",
+       "?31m"},                                                          // C1 CSI: one "?" for its two bytes
+      {"\xC2\x80\xC2\x9F", "??"},                                        // the first and the last C1 control
+      {"\xC2\xA0\xC3\xA4\xE6\x97\xA5", "\xC2\xA0\xC3\xA4\xE6\x97\xA5"},  // no-break space, ä, 日 stay
+      {"\xC2", "\xC2"},                                                  // a lone lead byte at the end is no control
+      {"\xC2\xC2\x85", "\xC2?"},
+  };
+  for (const auto& [text, line] : cases) EXPECT_EQ(OneLine(text), line) << testing::PrintToString(std::string(text));
+}
+
 TEST(RequireStorable, RefusesTextThatWouldNotReadBack) {
   for (const char* text : {"a\rb", "a\x1A", "x&p1=2147483647", "&"}) {
     try {

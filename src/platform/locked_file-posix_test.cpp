@@ -1,6 +1,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -320,6 +321,59 @@ TEST_F(PosixFiles, SeparatorsAndLinksLeadToTheDirectoryThatHoldsTheFile) {
   EXPECT_EQ(Read("a/b/t.txt"), "x");
   fs::create_symlink("loop", dir_ / "loop");
   EXPECT_EQ(ErrorNumberOf([&] { File("loop"); }), 3);
+}
+
+// The run's folder is held, not found again by its path: a rename above it
+// and a new folder at the old path while the run walks to its file do not
+// move the file.
+TEST_F(PosixFiles, TheWorkingFolderIsHeldNotFoundAgainByItsPath) {
+  fs::create_directories(dir_ / "home/game");
+  const Folder held = Folder::At((dir_ / "home/game").string());
+  static fs::path root;
+  root = dir_;
+  Calls().openat = [](int dir, const char* path, int flags, mode_t mode) {
+    if (!fs::exists(root / "moved")) {
+      fs::rename(root / "home", root / "moved");
+      fs::create_directories(root / "home/game");
+    }
+    return ::openat(dir, path, flags, mode);
+  };
+  LockedFile(held, "t.txt").Replace("x");
+  Calls() = saved_;
+  EXPECT_EQ(Read("moved/game/t.txt"), "x");
+  EXPECT_TRUE(fs::is_empty(dir_ / "home/game"));
+}
+
+// A link planted at the name while the run waits for the lock leads the run
+// to walk again: the file it leads to is replaced, in its own folder, and the
+// link stays. Somebody planting links for ever meets error 5.
+TEST_F(PosixFiles, ALinkPlantedWhileWaitingForTheLockIsWalkedAgain) {
+  fs::create_directory(dir_ / "other");
+  Write("other/t.txt", "old");
+  ::chmod(Path("other/t.txt").c_str(), 0640);
+  Calls().flock = [](int fd, int operation) {
+    // Each time a lock is asked for, a link to a folder further down appears.
+    if (::mkdirat(fd, "next", 0777) == 0 || errno == EEXIST) ::symlinkat("next/t.txt", fd, "t.txt");
+    return ::flock(fd, operation);
+  };
+  EXPECT_EQ(ErrorNumberOf([&] { File("t.txt"); }), 5);
+  Calls() = saved_;
+  fs::remove_all(dir_ / "next");
+  fs::remove(dir_ / "t.txt");
+
+  static bool planted;
+  planted = false;
+  Calls().flock = [](int fd, int operation) {
+    if (!std::exchange(planted, true)) ::symlinkat("other/t.txt", fd, "t.txt");
+    return ::flock(fd, operation);
+  };
+  Replace("t.txt", "new");
+  Calls() = saved_;
+  EXPECT_TRUE(fs::is_symlink(dir_ / "t.txt"));
+  EXPECT_EQ(Read("other/t.txt"), "new");
+  struct stat st;
+  ASSERT_EQ(::stat(Path("other/t.txt").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
 }
 
 // Every errno shows either as the report number of its own condition or as

@@ -3,11 +3,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <csignal>
 #include <cstring>
 #include <ctime>
+#include <exception>
 
 #include "common/error.h"
 #include "common/program_title.h"
@@ -30,6 +32,21 @@ int WriteOut(int fd, std::string_view text) {
   return 0;
 }
 
+// The caption of the last-resort report, where it needs no memory.
+char last_resort_title[64] = "scores";
+
+// Runs where the runtime terminates: memory ran out so far that an exception
+// or the report could not be built. Says so in a fixed text and ends the run.
+[[noreturn]] void ReportLastResort() {
+  constexpr std::string_view kText = ": Zu wenig Arbeitsspeicher.\n";
+  char line[sizeof last_resort_title + kText.size()];
+  const std::size_t length = std::strlen(last_resort_title);
+  std::memcpy(line, last_resort_title, length);
+  std::memcpy(line + length, kText.data(), kText.size());
+  WriteOut(STDERR_FILENO, std::string_view(line, length + kText.size()));
+  ::_exit(1);
+}
+
 // A locale in which nobody chose a date format: the date is then written in
 // ISO form rather than the C locale's American one.
 bool IsUnchosenLocale(const char* name) {
@@ -45,6 +62,7 @@ bool IsUnchosenLocale(const char* name) {
 void PrepareProcess() {
   std::signal(SIGXFSZ, SIG_IGN);
   std::signal(SIGPIPE, SIG_IGN);
+  std::set_terminate(ReportLastResort);
 }
 
 Arguments CommandArguments(int argc, char** argv) {
@@ -54,8 +72,12 @@ Arguments CommandArguments(int argc, char** argv) {
 }
 
 std::string Title(int argc, char** argv) {
-  const std::string title = ProgramTitle(argc > 0 ? argv[0] : "", "/");
-  return title.empty() ? "scores" : title;
+  std::string title = ProgramTitle(argc > 0 ? argv[0] : "", "/");
+  if (title.empty()) title = "scores";
+  const std::size_t kept = std::min(title.size(), sizeof last_resort_title - 1);
+  std::memcpy(last_resort_title, title.data(), kept);
+  last_resort_title[kept] = '\0';
+  return title;
 }
 
 char PathSeparator() { return '/'; }

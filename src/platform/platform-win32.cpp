@@ -2,7 +2,11 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <exception>
+#include <iterator>
 
 #include "common/program_title.h"
 #include "common/storable_text.h"
@@ -44,16 +48,45 @@ DWORD WriteStandard(DWORD which, const std::wstring& text) {
 }
 
 // The program's own words are UTF-8; the user's text is in the ANSI code page.
-std::wstring ReportText(const Error& error, const std::string& subject) {
+// On one line, each control character of the user's text (C0, DEL and C1,
+// known only once converted) shows as "?".
+std::wstring ReportText(const Error& error, bool one_line) {
   const std::wstring format = Widen(ReportFormat(error), CP_UTF8);
   const std::size_t at = format.find(L"%s");
   if (at == std::wstring::npos) return format;
-  return format.substr(0, at) + Widen(subject, CP_ACP) + format.substr(at + 2);
+  std::wstring subject = Widen(error.subject(), CP_ACP);
+  if (one_line) {
+    for (wchar_t& c : subject) {
+      if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) c = L'?';
+    }
+  }
+  return format.substr(0, at) + subject + format.substr(at + 2);
+}
+
+// The caption of the last-resort report, where it needs no memory.
+wchar_t last_resort_title[64] = L"scores";
+
+// Runs where the runtime terminates: memory ran out so far that an exception
+// or the report could not be built. Says so in a fixed text and ends the run.
+[[noreturn]] void ReportLastResort() {
+  static constexpr char kText[] = ": Zu wenig Arbeitsspeicher.\n";
+  const HANDLE handle = ::GetStdHandle(STD_ERROR_HANDLE);
+  if (handle != nullptr && handle != INVALID_HANDLE_VALUE) {
+    char line[3 * std::size(last_resort_title) + sizeof kText];
+    const int length =
+        ::WideCharToMultiByte(CP_UTF8, 0, last_resort_title, -1, line, sizeof line - sizeof kText, nullptr, nullptr);
+    const std::size_t at = length > 0 ? static_cast<std::size_t>(length - 1) : 0;
+    std::memcpy(line + at, kText, sizeof kText - 1);
+    DWORD written = 0;
+    ::WriteFile(handle, line, static_cast<DWORD>(at + sizeof kText - 1), &written, nullptr);
+  }
+  ::MessageBoxW(nullptr, L"Zu wenig Arbeitsspeicher.", last_resort_title, MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
+  ::ExitProcess(1);
 }
 
 }  // namespace
 
-void PrepareProcess() {}
+void PrepareProcess() { std::set_terminate(ReportLastResort); }
 
 // Split as wide text, so that no character the conversion to the code page
 // turns into a quote or a blank can move an argument's boundaries; then each
@@ -75,8 +108,13 @@ std::string Title(int, char**) {
     }
     path.resize(path.size() * 2);
   }
-  const std::string title = ProgramTitle(path, "\\/");
-  return title.empty() ? "scores" : title;
+  std::string title = ProgramTitle(path, "\\/");
+  if (title.empty()) title = "scores";
+  const std::wstring wide = Widen(title, CP_ACP);
+  const std::size_t kept = std::min(wide.size(), std::size(last_resort_title) - 1);
+  wide.copy(last_resort_title, kept);
+  last_resort_title[kept] = L'\0';
+  return title;
 }
 
 Folder::Folder(std::unique_ptr<Handle> handle) : handle_(std::move(handle)) {}
@@ -114,10 +152,10 @@ void ShowInformation(const std::string& title, std::string_view text) {
 }
 
 void ShowError(const std::string& title, const Error& error) {
-  const std::wstring text = ReportText(error, error.subject());
+  const std::wstring text = ReportText(error, false);
   const std::wstring caption = Widen(title, CP_ACP);
   // The copy on standard error stays one line; the box shows the text as it is.
-  WriteStandard(STD_ERROR_HANDLE, caption + L": " + ReportText(error, OneLine(error.subject())));
+  WriteStandard(STD_ERROR_HANDLE, caption + L": " + ReportText(error, true));
   ::MessageBoxW(nullptr, text.c_str(), caption.c_str(), MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
 }
 

@@ -20,12 +20,16 @@ namespace scores::platform {
 using Arguments = std::array<std::string, 5>;
 
 // Sets the process up for a run: a write past the file-size limit or into a
-// closed pipe becomes a failed write that is reported, not a death by signal.
+// closed pipe becomes a failed write that is reported, not a death by signal;
+// and where memory runs out so far that no exception or report can be built
+// (the runtime then terminates), the run still ends with a report of its own,
+// a fixed text needing no memory, and exit code 1.
 void PrepareProcess();
 
 Arguments CommandArguments(int argc, char** argv);
 
-// The caption of both messages, from the program file's name.
+// The caption of both messages, from the program file's name. Kept for the
+// last-resort report too.
 std::string Title(int argc, char** argv);
 
 // The folder a run works in, held as it was found, so that a rename above

@@ -22,6 +22,7 @@ bool SettingsReader::Take(std::string_view part) {
     // By hand: find_first_of would call the library once per byte.
     std::size_t stop = 0;
     while (stop < part.size() && part[stop] != '&' && part[stop] != '\r' && part[stop] != '\x1A') ++stop;
+    if (stop > kLongestPiece - piece_.size()) throw OutOfMemoryError();
     piece_.append(part.substr(0, stop));
     if (stop == part.size()) break;
     const char separator = part[stop];

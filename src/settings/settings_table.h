@@ -17,11 +17,14 @@ struct Setting {
 using SettingsTable = std::vector<Setting>;
 
 inline constexpr std::size_t kSettingSlots = 100;
+// Far beyond what a command line can set (on Linux 128 KiB an argument).
+inline constexpr std::size_t kLongestPiece = 1 << 20;
 
 // Reads config.dat's entries part by part: every line split at each "&",
 // each piece split at its first "="; pieces without a key are skipped. A
-// 101st entry raises the too-many-settings error as soon as it is read, so a
-// file of any size costs no more memory than 101 entries take.
+// 101st entry raises the too-many-settings error as soon as it is read, and a
+// piece longer than kLongestPiece the out-of-memory error, so a file of any
+// size costs no more memory than 101 entries take.
 class SettingsReader {
  public:
   // Takes the next part of the file; false once the end of the file (a

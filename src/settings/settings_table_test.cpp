@@ -61,6 +61,21 @@ TEST(ParseSettings, RefusesTheHundredAndFirstEntryAsItIsRead) {
             "Zu viele Einstellungen in config.dat");
 }
 
+// A piece may be as long as kLongestPiece, also when it comes in many parts;
+// one byte more is refused as it is read, before the rest is taken.
+TEST(SettingsReader, RefusesAPieceLongerThanItWillHold) {
+  const std::string longest = "&k=" + std::string(kLongestPiece - 2, 'v');
+  EXPECT_EQ(ParseSettings(longest + "&b=2"), (Entries{{"k", std::string(kLongestPiece - 2, 'v')}, {"b", "2"}}));
+  for (const std::size_t part : {std::size_t{1000}, kLongestPiece + 1}) {
+    SettingsReader reader;
+    const std::string content = longest + "v&b=2";
+    const std::string text = ErrorText([&] {
+      for (std::size_t at = 0; at < content.size(); at += part) reader.Take(std::string_view(content).substr(at, part));
+    });
+    EXPECT_EQ(text, "Zu wenig Arbeitsspeicher") << part;
+  }
+}
+
 TEST(SettingsReader, ReadsTheSameEntriesWhereverThePartsEnd) {
   const std::string content = "&a=1\r\n&b=2\r\nc=3&d=\x1A&e=5";
   for (std::size_t size = 1; size <= content.size(); ++size) {
