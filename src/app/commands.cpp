@@ -19,7 +19,7 @@ struct Command {
 };
 
 // Tested in this order; at most one row runs. Argument 2 reaches the table
-// commands as the run's TableFileName.
+// commands as the run's TableFileName, in its form as a file name.
 constexpr Command kCommands[] = {
     {"hs_eintrag", true, [](const RunContext& run, const platform::Arguments& a) { EnterScore1(run, a[3], a[4]); }},
     {"hs_reset", false, [](const RunContext& run, const platform::Arguments&) { ResetTable1(run); }},
@@ -38,7 +38,7 @@ void RunCommand(const platform::Arguments& args, const std::string& title) {
     if (args[1] == command.keyword && (!command.needs_argument2 || !args[2].empty())) {
       // Only a command that touches a file needs the working directory.
       const platform::Folder work_folder = platform::Folder::Current();
-      const RunContext run{work_folder, args[2]};
+      const RunContext run{work_folder, args.file_name};
       command.run(run, args);
       break;
     }

@@ -2,10 +2,12 @@
 
 namespace scores {
 
-std::string JoinPath(std::string_view directory, std::string_view name, char separator) {
-  const bool dir_ends = directory.ends_with(separator);
-  const bool name_begins = name.starts_with(separator);
-  std::string path(directory);
+template <class Char>
+std::basic_string<Char> JoinPath(std::basic_string_view<Char> directory, std::basic_string_view<Char> name,
+                                 Char separator) {
+  const bool dir_ends = !directory.empty() && directory.back() == separator;
+  const bool name_begins = !name.empty() && name.front() == separator;
+  std::basic_string<Char> path(directory);
   if (dir_ends && name_begins) {
     name.remove_prefix(1);
   } else if (!dir_ends && !name_begins) {
@@ -14,5 +16,8 @@ std::string JoinPath(std::string_view directory, std::string_view name, char sep
   path += name;
   return path;
 }
+
+template std::string JoinPath<char>(std::string_view, std::string_view, char);
+template std::wstring JoinPath<wchar_t>(std::wstring_view, std::wstring_view, wchar_t);
 
 }  // namespace scores

@@ -30,5 +30,12 @@ TEST(JoinPath, PutsExactlyOneSeparatorBetween) {
   }
 }
 
+// Joined as wide characters, a name whose code-page bytes end in 0x5C (表 is
+// 95 5C in code page 932) is no separator.
+TEST(JoinPath, JoinsWideTextByCharacters) {
+  EXPECT_EQ(JoinPath<wchar_t>(L"C:\\\x8868", L"t.txt", L'\\'), L"C:\\\x8868\\t.txt");
+  EXPECT_EQ(JoinPath<wchar_t>(L"C:\\", L"\\\x8868", L'\\'), L"C:\\\x8868");
+}
+
 }  // namespace
 }  // namespace scores

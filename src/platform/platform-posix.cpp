@@ -67,7 +67,8 @@ void PrepareProcess() {
 
 Arguments CommandArguments(int argc, char** argv) {
   Arguments args;
-  for (std::size_t i = 0; i < args.size() && static_cast<int>(i) < argc; ++i) args[i] = argv[i];
+  for (std::size_t i = 0; i < args.texts.size() && static_cast<int>(i) < argc; ++i) args.texts[i] = argv[i];
+  args.file_name = args.texts[2];
   return args;
 }
 

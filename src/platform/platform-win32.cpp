@@ -17,24 +17,6 @@
 namespace scores::platform {
 namespace {
 
-std::wstring Widen(std::string_view text, UINT code_page) {
-  if (text.empty()) return {};
-  const int length = ::MultiByteToWideChar(code_page, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(length), L'\0');
-  ::MultiByteToWideChar(code_page, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
-  return wide;
-}
-
-std::string Narrow(const std::wstring& wide, UINT code_page) {
-  if (wide.empty()) return {};
-  const int length =
-      ::WideCharToMultiByte(code_page, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
-  std::string text(static_cast<std::size_t>(length), '\0');
-  ::WideCharToMultiByte(code_page, 0, wide.data(), static_cast<int>(wide.size()), text.data(), length, nullptr,
-                        nullptr);
-  return text;
-}
-
 // Writes to a standard handle where the process has one (started from a
 // console or a test); a program started by the projector has none. The
 // number of the error that stopped the write, or 0.
@@ -86,6 +68,24 @@ wchar_t last_resort_title[64] = L"scores";
 
 }  // namespace
 
+std::wstring Widen(std::string_view text, unsigned code_page) {
+  if (text.empty()) return {};
+  const int length = ::MultiByteToWideChar(code_page, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(length), L'\0');
+  ::MultiByteToWideChar(code_page, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
+  return wide;
+}
+
+std::string Narrow(std::wstring_view wide, unsigned code_page) {
+  if (wide.empty()) return {};
+  const int length =
+      ::WideCharToMultiByte(code_page, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
+  std::string text(static_cast<std::size_t>(length), '\0');
+  ::WideCharToMultiByte(code_page, 0, wide.data(), static_cast<int>(wide.size()), text.data(), length, nullptr,
+                        nullptr);
+  return text;
+}
+
 void PrepareProcess() { std::set_terminate(ReportLastResort); }
 
 // Split as wide text, so that no character the conversion to the code page
@@ -94,23 +94,25 @@ void PrepareProcess() { std::set_terminate(ReportLastResort); }
 Arguments CommandArguments(int, char**) {
   const std::vector<std::wstring> tokens = SplitCommandLine<wchar_t>(::GetCommandLineW());
   Arguments args;
-  for (std::size_t i = 0; i < args.size() && i < tokens.size(); ++i) args[i] = Narrow(tokens[i], CP_ACP);
+  for (std::size_t i = 0; i < args.texts.size() && i < tokens.size(); ++i) args.texts[i] = Narrow(tokens[i], CP_ACP);
+  if (tokens.size() > 2) args.file_name = Narrow(tokens[2], CP_UTF8);
   return args;
 }
 
 std::string Title(int, char**) {
-  std::string path(MAX_PATH, '\0');
+  std::wstring path(MAX_PATH, L'\0');
   for (;;) {
-    const DWORD length = ::GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    const DWORD length = ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
     if (length < path.size()) {
       path.resize(length);
       break;
     }
     path.resize(path.size() * 2);
   }
-  std::string title = ProgramTitle(path, "\\/");
+  // UTF-8, so that a program name the code page cannot hold keeps its title.
+  std::string title = ProgramTitle(Narrow(path, CP_UTF8), "\\/");
   if (title.empty()) title = "scores";
-  const std::wstring wide = Widen(title, CP_ACP);
+  const std::wstring wide = Widen(title, CP_UTF8);
   const std::size_t kept = std::min(wide.size(), std::size(last_resort_title) - 1);
   wide.copy(last_resort_title, kept);
   last_resort_title[kept] = L'\0';
@@ -122,16 +124,18 @@ Folder::~Folder() = default;
 Folder::Folder(Folder&&) noexcept = default;
 Folder& Folder::operator=(Folder&&) noexcept = default;
 
+// Wide, so that a folder named in characters the code page cannot hold is
+// still this folder, not a look-alike sibling or none.
 Folder Folder::Current() {
-  const DWORD needed = ::GetCurrentDirectoryA(0, nullptr);
-  std::string directory(needed, '\0');
-  const DWORD length = ::GetCurrentDirectoryA(needed, directory.data());
+  const DWORD needed = ::GetCurrentDirectoryW(0, nullptr);
+  std::wstring directory(needed, L'\0');
+  const DWORD length = ::GetCurrentDirectoryW(needed, directory.data());
   if (length == 0 || length >= needed) throw IoError(Win32Number(::GetLastError()));
   directory.resize(length);
-  return At(directory);
+  return Folder(std::make_unique<Handle>(Handle{std::move(directory)}));
 }
 
-Folder Folder::At(const std::string& path) { return Folder(std::make_unique<Handle>(Handle{path})); }
+Folder Folder::At(const std::string& path) { return Folder(std::make_unique<Handle>(Handle{Widen(path, CP_UTF8)})); }
 
 std::string TodayText() {
   char text[128];
@@ -148,12 +152,12 @@ void ShowInformation(const std::string& title, std::string_view text) {
   if (const DWORD failure = WriteStandard(STD_OUTPUT_HANDLE, lines); failure != 0) {
     throw IoError(Win32Number(failure));
   }
-  ::MessageBoxW(nullptr, wide.c_str(), Widen(title, CP_ACP).c_str(), MB_OK | MB_SETFOREGROUND);
+  ::MessageBoxW(nullptr, wide.c_str(), Widen(title, CP_UTF8).c_str(), MB_OK | MB_SETFOREGROUND);
 }
 
 void ShowError(const std::string& title, const Error& error) {
   const std::wstring text = ReportText(error, false);
-  const std::wstring caption = Widen(title, CP_ACP);
+  const std::wstring caption = Widen(title, CP_UTF8);
   // The copy on standard error stays one line; the box shows the text as it is.
   WriteStandard(STD_ERROR_HANDLE, caption + L": " + ReportText(error, true));
   ::MessageBoxW(nullptr, text.c_str(), caption.c_str(), MB_OK | MB_ICONERROR | MB_SETFOREGROUND);

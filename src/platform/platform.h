@@ -16,8 +16,16 @@
 namespace scores::platform {
 
 // The program as it was started ([0]) and arguments 1 to 4 of the run; a
-// missing one is empty.
-using Arguments = std::array<std::string, 5>;
+// missing one is empty. Each text is as it will be stored: on Windows in the
+// ANSI code page. Argument 2 also comes as the name of a file: on Windows as
+// UTF-8 of its wide text, so that a name the code page cannot hold still
+// names its own file; elsewhere the same bytes.
+struct Arguments {
+  std::array<std::string, 5> texts;
+  std::string file_name;
+
+  const std::string& operator[](std::size_t i) const { return texts[i]; }
+};
 
 // Sets the process up for a run: a write past the file-size limit or into a
 // closed pipe becomes a failed write that is reported, not a death by signal;
@@ -42,7 +50,8 @@ class Folder {
   // The process's working folder. A folder that was removed is still held;
   // a file in it then cannot be created (error 2).
   static Folder Current();
-  // The folder at the path, for a caller that works in a folder of its own.
+  // The folder at the path (UTF-8 on Windows), for a caller that works in a
+  // folder of its own.
   static Folder At(const std::string& path);
 
   ~Folder();
@@ -61,13 +70,11 @@ class Folder {
 std::string TodayText();
 
 // The one file a command reads and replaces, named as the path rule names it
-// in the folder. Opening it finds the directory that really holds it (a name
-// with separators, or a link, may lead into another one; a link is followed
-// only where the system would follow it for this user in a shared directory)
-// and holds that directory's lock until the object goes, so that runs on one
-// file follow each other whatever name they reach it by. Waits a few seconds
-// for the lock, then raises error 32. A name of the shape of the program's
-// own temporary files is refused (error 3).
+// in the folder (the name as Arguments::file_name gives it). Opening it finds the directory that really holds it (a
+// name with separators, or a link, may lead into another one; a link is followed only where the system would follow it
+// for this user in a shared directory) and holds that directory's lock until the object goes, so that runs on one file
+// follow each other whatever name they reach it by. Waits a few seconds for the lock, then raises error 32. A name of
+// the shape of the program's own temporary files is refused (error 3).
 class LockedFile {
  public:
   LockedFile(const Folder& folder, const std::string& name);

@@ -115,8 +115,9 @@ Result Folder::Run(const std::vector<std::string>& args, const std::string& loca
   return Spawn(args, {}, locale).Wait();
 }
 
-Result Folder::RunCommandLine(const std::string& arguments_text, const std::string& locale) const {
-  return Start(CommandLineLauncher(arguments_text), {}, locale).Wait();
+Result Folder::RunCommandLine(const std::string& arguments_text, const std::string& locale,
+                              const std::string& subfolder) const {
+  return Start(CommandLineLauncher(arguments_text), {}, locale, subfolder).Wait();
 }
 
 Running Folder::SpawnCommandLine(const std::string& arguments_text, const std::string& windows_directory) const {
@@ -154,8 +155,9 @@ std::vector<std::string> Folder::CommandLineLauncher(const std::string& argument
   return argv;
 }
 
-Running Folder::Start(std::vector<std::string> argv, const std::vector<std::string>& prefix,
-                      const std::string& locale) const {
+Running Folder::Start(std::vector<std::string> argv, const std::vector<std::string>& prefix, const std::string& locale,
+                      const std::string& subfolder) const {
+  const fs::path where = work_ / subfolder;
   argv.insert(argv.begin(), prefix.begin(), prefix.end());
   std::vector<char*> raw;
   for (std::string& a : argv) raw.push_back(a.data());
@@ -170,7 +172,7 @@ Running Folder::Start(std::vector<std::string> argv, const std::vector<std::stri
     const int out_fd = ::open(running.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
     const int err_fd = ::open(running.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
     const int null_fd = ::open("/dev/null", O_RDONLY);
-    if (out_fd < 0 || err_fd < 0 || null_fd < 0 || ::chdir(work_.c_str()) != 0) ::_exit(126);
+    if (out_fd < 0 || err_fd < 0 || null_fd < 0 || ::chdir(where.c_str()) != 0) ::_exit(126);
     ::dup2(null_fd, 0);
     ::dup2(out_fd, 1);
     ::dup2(err_fd, 2);

@@ -55,8 +55,10 @@ class Folder {
 
   // Runs the Windows program with this exact text behind the program's path
   // on its command line; a text that begins with a UTF-8 byte order mark is
-  // passed as wide text, converted from UTF-8.
-  Result RunCommandLine(const std::string& arguments_text, const std::string& locale = "C") const;
+  // passed as wide text, converted from UTF-8. It runs in the folder, or in
+  // the given folder below it.
+  Result RunCommandLine(const std::string& arguments_text, const std::string& locale = "C",
+                        const std::string& subfolder = "") const;
 
   // Starts the Windows program the same way without waiting for it, in the
   // given Windows folder (this folder where none is given).
@@ -65,7 +67,8 @@ class Folder {
  private:
   std::vector<std::string> CommandLineLauncher(const std::string& arguments_text,
                                                const std::string& windows_directory = "") const;
-  Running Start(std::vector<std::string> argv, const std::vector<std::string>& prefix, const std::string& locale) const;
+  Running Start(std::vector<std::string> argv, const std::vector<std::string>& prefix, const std::string& locale,
+                const std::string& subfolder = "") const;
 
   mutable int runs_ = 0;
   std::string program_;
