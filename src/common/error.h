@@ -49,6 +49,8 @@ inline constexpr const char* kOutOfMemoryText = "Zu wenig Arbeitsspeicher";
 // Input/output error numbers the program raises itself.
 inline constexpr int kSharingViolation = 32;  // another run holds the file or the lock
 inline constexpr int kDiskFull = 101;
+inline constexpr int kWriteFault = 29;  // a write that took nothing (Windows ERROR_WRITE_FAULT)
+inline constexpr int kFileExists = 80;  // no free name for a new file (Windows ERROR_FILE_EXISTS)
 
 // The format of the report: a full stop is added when the text's last byte
 // sorts after "." (a letter or a digit, but not a blank or a ".").

@@ -1,11 +1,16 @@
 // The one file of a command on POSIX systems: found, locked, read and
 // replaced through its directory, so that no step follows a name that
-// changed underneath it. A file is never rewritten in place: the new content
-// goes to a temporary file beside it, is flushed, and is renamed over it, so
-// that a crash, a full disk or a refused write leaves the old file whole.
+// changed underneath it. The new content goes to a temporary file beside it,
+// is flushed, and is renamed over it, so that a crash, a full disk or a
+// refused write leaves the old file whole; only where that would change the
+// file's owner, or the folder takes no new file (the shared score file), is
+// the file rewritten in place.
 
 #include <fcntl.h>
 #include <sys/file.h>
+#ifdef __linux__
+#include <sys/xattr.h>
+#endif
 #include <unistd.h>
 
 #include <cerrno>
@@ -16,6 +21,7 @@
 
 #include "common/error.h"
 #include "common/file_path.h"
+#include "platform/file_steps.h"
 #include "platform/platform.h"
 #include "platform/posix_layer.h"
 #include "platform/temp_name.h"
@@ -24,7 +30,6 @@ namespace scores::platform {
 namespace {
 
 constexpr auto kLockWait = std::chrono::seconds(5);
-constexpr std::size_t kPartSize = 64 * 1024;
 // Walks that may each find a link planted at the name while they waited for
 // the lock; more than that is somebody swapping links on purpose.
 constexpr int kMostWalks = 3;
@@ -56,17 +61,6 @@ void RemoveStaleTemporaries(int dir_fd) {
   Calls().closedir(dir);
 }
 
-void WriteAll(int fd, std::string_view content) {
-  while (!content.empty()) {
-    const ssize_t written = Calls().write(fd, content.data(), content.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      ThrowErrno(errno);
-    }
-    content.remove_prefix(static_cast<std::size_t>(written));
-  }
-}
-
 // Whether a link stands at the name of the found place now, one that may be
 // followed; a link that may not be followed raises error 5.
 bool LinkAppeared(const FoundPlace& found) {
@@ -79,58 +73,71 @@ bool LinkAppeared(const FoundPlace& found) {
   return true;
 }
 
-// A temporary file beside the target, removed again unless it was renamed
-// into place.
-class TempFile {
+// A file open on a descriptor, for the file steps.
+class PosixFile final : public OpenFile {
  public:
-  explicit TempFile(int dir_fd) : dir_fd_(dir_fd) {
-    auto seed = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
-                (static_cast<std::uint64_t>(::getpid()) << 32);
-    for (int attempt = 0; attempt < 100; ++attempt) {
-      name_ = TempFileName(seed);
-      file_.Reset(Calls().openat(dir_fd_, name_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
-      if (file_.get() >= 0 || errno != EEXIST) break;
-    }
-    if (file_.get() < 0) {
-      const int failure = errno;
-      name_.clear();
-      ThrowErrno(failure);
+  explicit PosixFile(Descriptor fd) : fd_(std::move(fd)) {}
+  int fd() const { return fd_.get(); }
+
+  std::size_t Read(char* buffer, std::size_t size) override {
+    for (;;) {
+      const ssize_t got = Calls().read(fd_.get(), buffer, size);
+      if (got >= 0) return static_cast<std::size_t>(got);
+      if (errno != EINTR) ThrowErrno(errno);
     }
   }
-  ~TempFile() {
-    file_.Reset();
-    if (!name_.empty()) Calls().unlinkat(dir_fd_, name_.c_str(), 0);
-  }
-  TempFile(const TempFile&) = delete;
-  TempFile& operator=(const TempFile&) = delete;
-
-  // Gives the file the owner, group and permission bits of the one it
-  // replaces. A user who is not in the old file's group cannot give it that
-  // group; such a file was writable for everybody, and stays so.
-  void TakeOver(const struct stat& old) {
-    const bool root = ::geteuid() == 0;
-    if (Calls().fchown(file_.get(), root ? old.st_uid : static_cast<uid_t>(-1), old.st_gid) != 0 && errno != EPERM) {
-      ThrowErrno(errno);
+  std::size_t Write(const char* data, std::size_t size) override {
+    for (;;) {
+      const ssize_t written = Calls().write(fd_.get(), data, size);
+      if (written >= 0) return static_cast<std::size_t>(written);
+      if (errno != EINTR) ThrowErrno(errno);
     }
-    if (Calls().fchmod(file_.get(), old.st_mode & 0777) != 0) ThrowErrno(errno);
   }
-
-  void Write(std::string_view content) {
-    WriteAll(file_.get(), content);
-    if (Calls().fsync(file_.get()) != 0) ThrowErrno(errno);
-    if (Calls().close(file_.Release()) != 0) ThrowErrno(errno);
+  std::uint64_t Size() override {
+    struct stat st;
+    if (Calls().fstat(fd_.get(), &st) != 0) ThrowErrno(errno);
+    return st.st_size > 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
   }
-
-  void RenameTo(const std::string& target) {
-    if (Calls().renameat(dir_fd_, name_.c_str(), dir_fd_, target.c_str()) != 0) ThrowErrno(errno);
-    name_.clear();
+  void Reserve(std::uint64_t size) override {
+    if (size > 0 && Calls().fallocate(fd_.get(), 0, static_cast<off_t>(size)) != 0) ThrowErrno(errno);
+  }
+  void Truncate(std::uint64_t size) override {
+    if (Calls().ftruncate(fd_.get(), static_cast<off_t>(size)) != 0) ThrowErrno(errno);
+  }
+  void Rewind() override {
+    if (Calls().lseek(fd_.get(), 0, SEEK_SET) != 0) ThrowErrno(errno);
+  }
+  void Flush() override {
+    if (Calls().fsync(fd_.get()) != 0) ThrowErrno(errno);
+  }
+  void Close() override {
+    if (Calls().close(fd_.Release()) != 0) ThrowErrno(errno);
   }
 
  private:
-  int dir_fd_;
-  std::string name_;
-  Descriptor file_;
+  Descriptor fd_;
 };
+
+// Whether a replace by this run can keep the file's owner: only its owner
+// and root can give a new file that owner.
+bool CanKeepOwner(const struct stat& old) {
+  const uid_t me = ::geteuid();
+  return me == 0 || me == old.st_uid;
+}
+
+// Copies the POSIX ACL of one open file to another, after the mode (a mode
+// change rewrites an ACL's mask). A file without one has nothing to copy.
+void CopyAcl(int from, int to) {
+  ssize_t size = Calls().get_acl(from, nullptr, 0);
+  if (size < 0) {
+    if (errno == ENODATA || errno == ENOTSUP) return;
+    ThrowErrno(errno);
+  }
+  std::string acl(static_cast<std::size_t>(size), '\0');
+  size = Calls().get_acl(from, acl.data(), acl.size());
+  if (size < 0) ThrowErrno(errno);
+  if (Calls().set_acl(to, acl.data(), static_cast<std::size_t>(size)) != 0) ThrowErrno(errno);
+}
 
 }  // namespace
 
@@ -145,15 +152,16 @@ struct LockedFile::Place {
     return false;
   }
 
-  // The file opened for reading, and its state: a plain file only, refused
-  // without waiting on a pipe or a device (neither the check nor the open can
-  // block).
-  Descriptor OpenForReading(struct stat& st) const {
+  // The file opened for reading or writing (never created, never cut): a
+  // plain file only, refused without waiting on a pipe or a device (neither
+  // the check nor the open can block).
+  Descriptor Open(int access) const {
+    struct stat st;
     if (name.empty()) ThrowErrno(EISDIR);
     if (!Stat(st)) ThrowErrno(ENOENT);
     if (S_ISDIR(st.st_mode)) ThrowErrno(EISDIR);
     if (!S_ISREG(st.st_mode)) ThrowErrno(EACCES);
-    Descriptor file(Calls().openat(dir.get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0));
+    Descriptor file(Calls().openat(dir.get(), name.c_str(), access | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0));
     if (file.get() < 0) ThrowErrno(errno);
     if (Calls().fstat(file.get(), &st) != 0) ThrowErrno(errno);
     if (!S_ISREG(st.st_mode)) ThrowErrno(EACCES);  // swapped for something else since it was looked at
@@ -190,44 +198,78 @@ bool LockedFile::Exists() const {
 }
 
 std::string LockedFile::Read() const {
-  struct stat st;
-  Descriptor file = place_->OpenForReading(st);
-  std::string content;
-  // One read of the size the file has, into a buffer one byte larger so that
-  // the end shows without a second buffer; it grows only if the file does.
-  std::size_t chunk = st.st_size > 0 ? static_cast<std::size_t>(st.st_size) + 1 : 4096;
-  for (;;) {
-    const std::size_t used = content.size();
-    ssize_t got = 0;
-    int error = 0;
-    content.resize_and_overwrite(used + chunk, [&](char* bytes, std::size_t) {
-      got = Calls().read(file.get(), bytes + used, chunk);
-      if (got < 0) error = errno;
-      return used + (got > 0 ? static_cast<std::size_t>(got) : 0);
-    });
-    if (got < 0 && error == EINTR) continue;
-    if (got < 0) ThrowErrno(error);
-    if (got == 0) break;
-    const std::size_t spare = content.capacity() - content.size();
-    chunk = spare > 0 ? spare : content.size();
-  }
-  if (Calls().close(file.Release()) != 0) ThrowErrno(errno);
+  PosixFile file(place_->Open(O_RDONLY));
+  std::string content = ReadWhole(file);
+  file.Close();
   return content;
 }
 
 void LockedFile::ReadInParts(const std::function<bool(std::string_view)>& take) const {
-  struct stat st;
-  Descriptor file = place_->OpenForReading(st);
-  // Left unset: read fills what is used, and no page is touched for nothing.
-  const auto part = std::make_unique_for_overwrite<char[]>(kPartSize);
-  for (;;) {
-    const ssize_t got = Calls().read(file.get(), part.get(), kPartSize);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) ThrowErrno(errno);
-    if (got == 0 || !take(std::string_view(part.get(), static_cast<std::size_t>(got)))) break;
-  }
-  if (Calls().close(file.Release()) != 0) ThrowErrno(errno);
+  PosixFile file(place_->Open(O_RDONLY));
+  platform::ReadInParts(file, take);
+  file.Close();
 }
+
+namespace {
+
+// The atomic replace of a file in its directory.
+class PosixTarget final : public ReplaceTarget {
+ public:
+  // The file it replaces, where there is one.
+  PosixTarget(const LockedFile::Place& place, const struct stat* old) : place_(place), old_(old) {}
+
+  Created CreateNew(const std::string& name, std::unique_ptr<OpenFile>& file) override {
+    Descriptor fd(
+        Calls().openat(place_.dir.get(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+    if (fd.get() < 0) {
+      if (errno == EEXIST) return Created::kNameTaken;
+      if (errno == EACCES || errno == EPERM) return Created::kFolderRefuses;
+      ThrowErrno(errno);
+    }
+    file = std::make_unique<PosixFile>(std::move(fd));
+    return Created::kYes;
+  }
+
+  // The owner (where this run is root; the caller made sure a run that is
+  // not keeps the owner anyway), the group, the permission bits and the ACL.
+  // A user who is not in the old file's group cannot give it that group;
+  // such a file was writable for everybody, and stays so.
+  void TakeOver(OpenFile& file) override {
+    if (old_ == nullptr) return;
+    const int fd = static_cast<PosixFile&>(file).fd();
+    const bool root = ::geteuid() == 0;
+    if (Calls().fchown(fd, root ? old_->st_uid : static_cast<uid_t>(-1), old_->st_gid) != 0 && errno != EPERM) {
+      ThrowErrno(errno);
+    }
+    if (Calls().fchmod(fd, old_->st_mode & 0777) != 0) ThrowErrno(errno);
+    if (S_ISREG(old_->st_mode)) {  // a reset also replaces a pipe, which is never opened
+      PosixFile old(place_.Open(O_RDONLY));
+      CopyAcl(old.fd(), fd);
+    }
+  }
+
+  void MoveOver(const std::string& name) override {
+    if (Calls().renameat(place_.dir.get(), name.c_str(), place_.dir.get(), place_.name.c_str()) != 0) {
+      ThrowErrno(errno);
+    }
+    // Makes the rename itself survive a power loss. The new content is
+    // already in place, so a directory that cannot be flushed is no error.
+    Calls().fsync(place_.dir.get());
+  }
+
+  void Remove(const std::string& name) noexcept override { Calls().unlinkat(place_.dir.get(), name.c_str(), 0); }
+
+  std::uint64_t Seed() override {
+    return static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+           (static_cast<std::uint64_t>(::getpid()) << 32);
+  }
+
+ private:
+  const LockedFile::Place& place_;
+  const struct stat* old_;
+};
+
+}  // namespace
 
 void LockedFile::Replace(std::string_view content) const {
   if (place_->name.empty()) ThrowErrno(EISDIR);
@@ -242,13 +284,19 @@ void LockedFile::Replace(std::string_view content) const {
       ThrowErrno(errno);
     }
   }
-  TempFile temp(place_->dir.get());
-  if (exists) temp.TakeOver(old);
-  temp.Write(content);
-  temp.RenameTo(place_->name);
-  // Makes the rename itself survive a power loss. The new content is already
-  // in place when this runs, so a directory that cannot be flushed is no error.
-  Calls().fsync(place_->dir.get());
+  // A replace never changes the owner, and a folder that takes no new file
+  // is no obstacle: the file is rewritten in place then, as a plain write
+  // would, if it opens for writing.
+  if (exists && S_ISREG(old.st_mode) && !CanKeepOwner(old)) {
+    PosixFile file(place_->Open(O_WRONLY));
+    RewriteInPlace(file, content);
+    return;
+  }
+  PosixTarget target(*place_, exists ? &old : nullptr);
+  if (ReplaceAtomically(target, content)) return;
+  if (!exists || !S_ISREG(old.st_mode)) ThrowErrno(EACCES);  // as a plain create in that folder
+  PosixFile file(place_->Open(O_WRONLY));
+  RewriteInPlace(file, content);
 }
 
 // Each entry calls the system through the program's own function, so that
@@ -274,6 +322,29 @@ PosixCalls& Calls() {
       [](int fd) { return ::fdopendir(fd); },
       [](DIR* dir) { return ::readdir(dir); },
       [](DIR* dir) { return ::closedir(dir); },
+      [](int fd, off_t offset, off_t length) {
+        int failure;
+        do {
+          failure = ::posix_fallocate(fd, offset, length);
+        } while (failure == EINTR);
+        errno = failure;
+        return failure == 0 ? 0 : -1;
+      },
+      [](int fd, off_t length) { return ::ftruncate(fd, length); },
+      [](int fd, off_t offset, int whence) { return ::lseek(fd, offset, whence); },
+#ifdef __linux__
+      [](int fd, void* value, size_t size) { return ::fgetxattr(fd, "system.posix_acl_access", value, size); },
+      [](int fd, const void* value, size_t size) { return ::fsetxattr(fd, "system.posix_acl_access", value, size, 0); },
+#else
+      [](int, void*, size_t) -> ssize_t {
+        errno = ENOTSUP;
+        return -1;
+      },
+      [](int, const void*, size_t) {
+        errno = ENOTSUP;
+        return -1;
+      },
+#endif
   };
   return calls;
 }

@@ -90,7 +90,7 @@ TEST_F(PosixFiles, AFailedStepLeavesTheOldFileWholeAndNoTemporary) {
            return ::openat(dir, path, flags, mode);
          };
        },
-       EACCES, 5},
+       EROFS, 5},
       {"owner and group",
        [](PosixCalls& c) {
          c.fchown = [](int, uid_t, gid_t) {
@@ -321,6 +321,37 @@ TEST_F(PosixFiles, SeparatorsAndLinksLeadToTheDirectoryThatHoldsTheFile) {
   EXPECT_EQ(Read("a/b/t.txt"), "x");
   fs::create_symlink("loop", dir_ / "loop");
   EXPECT_EQ(ErrorNumberOf([&] { File("loop"); }), 3);
+}
+
+// A folder that takes no new file (the shared score file's) is no obstacle:
+// the file is rewritten in place, the same file; a full disk while it grows
+// leaves the old content whole.
+TEST_F(PosixFiles, WhereTheFolderTakesNoNewFileTheFileIsRewrittenInPlace) {
+  Write("t.txt", "old content");
+  struct stat before;
+  ASSERT_EQ(::stat(Path("t.txt").c_str(), &before), 0);
+  Calls().openat = [](int dir, const char* path, int flags, mode_t mode) {
+    if (flags & O_CREAT) {
+      errno = EACCES;
+      return -1;
+    }
+    return ::openat(dir, path, flags, mode);
+  };
+  Replace("t.txt", "new");
+  EXPECT_EQ(Read("t.txt"), "new");
+  struct stat after;
+  ASSERT_EQ(::stat(Path("t.txt").c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(ErrorNumberOf([&] { Replace("missing.txt", "x"); }), 5);  // as a plain create
+
+  Calls().fallocate = [](int, off_t, off_t) {
+    errno = ENOSPC;
+    return -1;
+  };
+  EXPECT_EQ(ErrorNumberOf([&] { Replace("t.txt", "a longer content"); }), 101);
+  Calls() = saved_;
+  EXPECT_EQ(Read("t.txt"), "new");
+  EXPECT_EQ(Names(), std::vector<std::string>{"t.txt"});
 }
 
 // The run's folder is held, not found again by its path: a rename above it

@@ -94,14 +94,20 @@ class LockedFile {
   // false; for a reader that may stop early without holding the whole file.
   void ReadInParts(const std::function<bool(std::string_view)>& take) const;
 
-  // Replaces the content in one step: a reader sees the old file or the new
-  // one, whole, and a failure leaves the old file as it was. The file keeps
-  // its permission bits and group (and its owner, where the program runs as
-  // root).
+  // Replaces the content. Where the run can keep the file's owner (it is
+  // the owner, or root) and the folder takes a new file, in one step: a
+  // reader sees the old file or the new one, whole, and a failure leaves the
+  // old file as it was; the new file keeps the old one's owner, group,
+  // permission bits and ACL (on Windows its attributes and DACL). Otherwise
+  // (another user's shared file, a folder the user may not write) the file
+  // is rewritten in place, keeping all it has: that one case is not atomic,
+  // a reader may see it half written and a power cut may leave it so, but a
+  // full disk or the file-size limit still leaves the old content whole.
   void Replace(std::string_view content) const;
 
+  struct Place;  // the platform's own
+
  private:
-  struct Place;
   std::unique_ptr<Place> place_;
 };
 

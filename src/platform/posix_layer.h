@@ -32,6 +32,14 @@ struct PosixCalls {
   DIR* (*fdopendir)(int fd);
   struct dirent* (*readdir)(DIR* dir);
   int (*closedir)(DIR* dir);
+  // posix_fallocate, but failing as the others do: -1 with errno set.
+  int (*fallocate)(int fd, off_t offset, off_t length);
+  int (*ftruncate)(int fd, off_t length);
+  off_t (*lseek)(int fd, off_t offset, int whence);
+  // A file's POSIX ACL (system.posix_acl_access) where the system has them:
+  // its size, -1 with ENODATA where the file has none.
+  ssize_t (*get_acl)(int fd, void* value, size_t size);
+  int (*set_acl)(int fd, const void* value, size_t size);
 };
 
 // The table in force; starts with the real calls.

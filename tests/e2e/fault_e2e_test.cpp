@@ -129,35 +129,6 @@ TEST(LinuxFaults, AKilledRunLeavesTheOldTableOrTheNewOneWhole) {
   EXPECT_EQ(folder.Names(), std::vector<std::string>{"t.txt"}) << "a temporary file stayed behind";
 }
 
-// A small file system mounted over the test's folder for its lifetime, in a
-// mount namespace of the test's own. Where "/" is a mount point (a machine, a
-// container) it is made private first, so that the mount is seen nowhere
-// else and goes away with the test even when the test dies. In a chroot "/"
-// is no mount point; there the mount may show outside too, until the
-// unmount at the end.
-class SmallDisk {
- public:
-  explicit SmallDisk(const fs::path& at) : at_(at) {
-    if (::unshare(CLONE_NEWNS) != 0) {
-      failure_ = std::string("unshare: ") + std::strerror(errno);
-      return;
-    }
-    ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr);
-    if (::mount("tmpfs", at.c_str(), "tmpfs", 0, "size=256k,mode=0755") != 0) {
-      failure_ = std::string("mount: ") + std::strerror(errno);
-    }
-  }
-  ~SmallDisk() {
-    if (failure_.empty()) ::umount(at_.c_str());
-  }
-  // Why the file system could not be mounted, or empty.
-  const std::string& failure() const { return failure_; }
-
- private:
-  fs::path at_;
-  std::string failure_;
-};
-
 TEST(LinuxFaults, AFullDiskReportsError101AndKeepsTheOldFile) {
   if (const std::string why = NoRoot(); !why.empty()) SKIP_OR_FAIL(why);
   Folder folder;
@@ -205,8 +176,6 @@ TEST(LinuxFaults, WhatTheUserMayNotWriteIsRefusedAndKept) {
   const Case cases[] = {
       {"another user's file and folder", P(0755), P(0644), {"hs_eintrag", "t.txt", "Anna", "500"}, true},
       {"a read-only file", P(0777), P(0444), {"hs_eintrag", "t.txt", "Anna", "500"}},
-      {"a read-only folder", P(0555), P(0666), {"hs_eintrag", "t.txt", "Anna", "500"}},
-      {"reset in a read-only folder", P(0555), P(0666), {"hs_reset", "t.txt"}},
       {"settings in a read-only folder", P(0555), P(0666), {"config", "a", "1"}},
   };
   std::string left_out;

@@ -1,12 +1,16 @@
 #include "harness.h"
 
 #include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <sstream>
@@ -100,6 +104,21 @@ std::vector<std::string> Folder::Names() const {
   for (const auto& entry : fs::directory_iterator(work_)) names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
+}
+
+SmallDisk::SmallDisk(const fs::path& at) : at_(at) {
+  if (::unshare(CLONE_NEWNS) != 0) {
+    failure_ = std::string("unshare: ") + std::strerror(errno);
+    return;
+  }
+  ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr);
+  if (::mount("tmpfs", at.c_str(), "tmpfs", 0, "size=256k,mode=0755") != 0) {
+    failure_ = std::string("mount: ") + std::strerror(errno);
+  }
+}
+
+SmallDisk::~SmallDisk() {
+  if (failure_.empty()) ::umount(at_.c_str());
 }
 
 bool EveryTestRequired() {

@@ -77,6 +77,26 @@ class Folder {
   std::filesystem::path work_;
 };
 
+// A small file system (256 KiB) mounted over a folder for its lifetime, in a
+// mount namespace of the test's own. Where "/" is a mount point (a machine, a
+// container) it is made private first, so that the mount is seen nowhere
+// else and goes away with the test even when the test dies. In a chroot "/"
+// is no mount point; there the mount may show outside too, until the
+// unmount at the end.
+class SmallDisk {
+ public:
+  explicit SmallDisk(const std::filesystem::path& at);
+  ~SmallDisk();
+  SmallDisk(const SmallDisk&) = delete;
+  SmallDisk& operator=(const SmallDisk&) = delete;
+  // Why the file system could not be mounted, or empty.
+  const std::string& failure() const { return failure_; }
+
+ private:
+  std::filesystem::path at_;
+  std::string failure_;
+};
+
 // Whether the program under test is the Windows one, which takes one
 // command-line text: an empty argument or a double quote cannot reach it.
 bool WindowsCommandLine();
