@@ -1,9 +1,11 @@
 // The one file of a command on Windows. Every open admits other opens for
 // reading only, so a run cannot read a file that another is writing, nor
-// replace one that another is reading: such an open fails with error 32. A
-// file is never rewritten in place: the new content goes to a temporary file
-// beside the target, is flushed, takes the old file's attributes and DACL,
-// and is moved over the target in one step. Paths are wide throughout.
+// replace one that another is reading: such an open fails with error 32. The
+// new content goes to a temporary file beside the target, is flushed, takes
+// the old file's attributes and DACL, and is moved over the target in one
+// step; only where the folder takes no new file (a game's folder under
+// Program Files with a table opened to Users) is the file rewritten in
+// place. Paths are wide throughout.
 
 #include <windows.h>
 // After windows.h, which it needs.
@@ -17,6 +19,7 @@
 
 #include "common/error.h"
 #include "common/file_path.h"
+#include "platform/file_steps.h"
 #include "platform/platform.h"
 #include "platform/temp_name.h"
 #include "platform/win32_layer.h"
@@ -25,14 +28,30 @@ namespace scores::platform {
 namespace {
 
 constexpr DWORD kLockWaitMs = 5000;
-constexpr std::size_t kPartSize = 64 * 1024;
 
-// Virus scanners and indexers hold files open for a moment; a replace that
-// meets one is tried again for this long before the error is reported.
+// Virus scanners and indexers hold files open for a moment: an open meets a
+// sharing violation (32) or a lock violation (33), and a move over a file
+// that one holds open is refused as access denied (5). Each is tried again
+// for this long before the error is reported; so is an open of a file that
+// another run holds, which is what 32 also means.
 constexpr int kRetries = 20;
 constexpr DWORD kRetryPauseMs = 50;
 
-bool IsTransient(DWORD error) { return error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED; }
+bool IsTransient(DWORD error) {
+  return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION || error == ERROR_ACCESS_DENIED;
+}
+
+// Runs the step (true where it worked) until it works, fails for good, or
+// the retries run out; then raises its error.
+template <class Step>
+void WithRetries(Step step) {
+  for (int attempt = 0;; ++attempt) {
+    if (step()) return;
+    const DWORD error = ::GetLastError();
+    if (!IsTransient(error) || attempt == kRetries) throw IoError(Win32Number(error));
+    ::Sleep(kRetryPauseMs);
+  }
+}
 
 class Handle {
  public:
@@ -151,96 +170,83 @@ DWORD RequireReplaceable(const std::wstring& path) {
     throw IoError(Win32Number(error));
   }
   if (attributes & FILE_ATTRIBUTE_DIRECTORY) throw IoError(ERROR_ACCESS_DENIED);
-  for (int attempt = 0;; ++attempt) {
+  WithRetries([&] {
     const Handle probe(::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                      FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (probe.valid()) return attributes;
-    const DWORD error = ::GetLastError();
-    if (error != ERROR_SHARING_VIOLATION || attempt == kRetries) throw IoError(Win32Number(error));
-    ::Sleep(kRetryPauseMs);
-  }
+    return probe.valid();
+  });
+  return attributes;
 }
 
-void WriteAll(HANDLE file, std::string_view content) {
-  while (!content.empty()) {
-    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(content.size(), 1u << 30));
-    DWORD written = 0;
-    if (!::WriteFile(file, content.data(), chunk, &written, nullptr)) ThrowLastError();
-    content.remove_prefix(written);
-  }
-}
-
-// A temporary file that is removed again unless it was moved into place.
-class TempFile {
+// A file open on a handle, for the file steps.
+class WinFile final : public OpenFile {
  public:
-  // In the folder given in its long form.
-  explicit TempFile(const std::wstring& folder) {
-    auto seed = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
-                (static_cast<std::uint64_t>(::GetCurrentProcessId()) << 32);
-    for (int attempt = 0; attempt < 100; ++attempt) {
-      path_ = folder + Widen(TempFileName(seed), CP_UTF8);
-      file_ = ::CreateFileW(path_.c_str(), GENERIC_WRITE | WRITE_DAC, FILE_SHARE_READ, nullptr, CREATE_NEW,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-      if (file_ != INVALID_HANDLE_VALUE || ::GetLastError() != ERROR_FILE_EXISTS) break;
-    }
-    if (file_ == INVALID_HANDLE_VALUE) {
-      path_.clear();
-      ThrowLastError();
-    }
-  }
-  ~TempFile() {
-    if (file_ != INVALID_HANDLE_VALUE) ::CloseHandle(file_);
-    if (!path_.empty()) ::DeleteFileW(path_.c_str());
-  }
-  TempFile(const TempFile&) = delete;
-  TempFile& operator=(const TempFile&) = delete;
+  explicit WinFile(Handle handle) : handle_(std::move(handle)) {}
+  HANDLE get() const { return handle_.get(); }
 
-  // Gives the file what the one it replaces has: its attributes (hidden,
-  // system, ...) and its DACL, so that a replace changes who may use it in
-  // no way.
-  void TakeOver(const std::wstring& old, DWORD attributes) {
-    PACL dacl = nullptr;
-    PSECURITY_DESCRIPTOR descriptor = nullptr;
-    const DWORD got = ::GetNamedSecurityInfoW(old.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr,
-                                              &dacl, nullptr, &descriptor);
-    if (got != ERROR_SUCCESS) throw IoError(Win32Number(got));
-    SECURITY_DESCRIPTOR_CONTROL control = 0;
-    DWORD revision = 0;
-    ::GetSecurityDescriptorControl(descriptor, &control, &revision);
-    const SECURITY_INFORMATION which =
-        DACL_SECURITY_INFORMATION |
-        ((control & SE_DACL_PROTECTED) ? PROTECTED_DACL_SECURITY_INFORMATION : UNPROTECTED_DACL_SECURITY_INFORMATION);
-    const DWORD set = ::SetSecurityInfo(file_, SE_FILE_OBJECT, which, nullptr, nullptr, dacl, nullptr);
-    ::LocalFree(descriptor);
-    if (set != ERROR_SUCCESS) throw IoError(Win32Number(set));
-    FILE_BASIC_INFO basic{};
-    basic.FileAttributes = attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY);
-    if (basic.FileAttributes == 0) basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;
-    if (!::SetFileInformationByHandle(file_, FileBasicInfo, &basic, sizeof basic)) ThrowLastError();
+  std::size_t Read(char* buffer, std::size_t size) override {
+    DWORD got = 0;
+    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
+    if (!::ReadFile(handle_.get(), buffer, chunk, &got, nullptr)) ThrowLastError();
+    return got;
   }
-
-  void Write(std::string_view content) {
-    WriteAll(file_, content);
-    if (!::FlushFileBuffers(file_)) ThrowLastError();
-    const HANDLE file = file_;
-    file_ = INVALID_HANDLE_VALUE;
-    if (!::CloseHandle(file)) ThrowLastError();
+  std::size_t Write(const char* data, std::size_t size) override {
+    DWORD written = 0;
+    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
+    if (!::WriteFile(handle_.get(), data, chunk, &written, nullptr)) ThrowLastError();
+    return written;
   }
-
-  void MoveTo(const std::wstring& target) {
-    for (int attempt = 0;; ++attempt) {
-      if (::MoveFileExW(path_.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) break;
-      const DWORD error = ::GetLastError();
-      if (!IsTransient(error) || attempt == kRetries) throw IoError(Win32Number(error));
-      ::Sleep(kRetryPauseMs);
-    }
-    path_.clear();
+  std::uint64_t Size() override {
+    LARGE_INTEGER size{};
+    return ::GetFileSizeEx(handle_.get(), &size) && size.QuadPart > 0 ? static_cast<std::uint64_t>(size.QuadPart) : 0;
   }
+  // Setting the end allocates the space, so a full disk fails here.
+  void Reserve(std::uint64_t size) override {
+    if (size > Size()) SetEnd(size);
+  }
+  void Truncate(std::uint64_t size) override { SetEnd(size); }
+  void Rewind() override { MoveTo(0); }
+  void Flush() override {
+    if (!::FlushFileBuffers(handle_.get())) ThrowLastError();
+  }
+  void Close() override { handle_.Close(); }
 
  private:
-  std::wstring path_;
-  HANDLE file_ = INVALID_HANDLE_VALUE;
+  void MoveTo(std::uint64_t at) {
+    LARGE_INTEGER position{};
+    position.QuadPart = static_cast<LONGLONG>(at);
+    if (!::SetFilePointerEx(handle_.get(), position, nullptr, FILE_BEGIN)) ThrowLastError();
+  }
+  void SetEnd(std::uint64_t size) {
+    MoveTo(size);
+    if (!::SetEndOfFile(handle_.get())) ThrowLastError();
+  }
+
+  Handle handle_;
 };
+
+// Gives the new file what the old one has: its attributes (hidden, system,
+// ...) and its DACL, so that a replace changes who may use it in no way.
+void TakeOverFrom(const std::wstring& old, DWORD attributes, HANDLE file) {
+  PACL dacl = nullptr;
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  const DWORD got = ::GetNamedSecurityInfoW(old.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr,
+                                            &dacl, nullptr, &descriptor);
+  if (got != ERROR_SUCCESS) throw IoError(Win32Number(got));
+  SECURITY_DESCRIPTOR_CONTROL control = 0;
+  DWORD revision = 0;
+  ::GetSecurityDescriptorControl(descriptor, &control, &revision);
+  const SECURITY_INFORMATION which =
+      DACL_SECURITY_INFORMATION |
+      ((control & SE_DACL_PROTECTED) ? PROTECTED_DACL_SECURITY_INFORMATION : UNPROTECTED_DACL_SECURITY_INFORMATION);
+  const DWORD set = ::SetSecurityInfo(file, SE_FILE_OBJECT, which, nullptr, nullptr, dacl, nullptr);
+  ::LocalFree(descriptor);
+  if (set != ERROR_SUCCESS) throw IoError(Win32Number(set));
+  FILE_BASIC_INFO basic{};
+  basic.FileAttributes = attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY);
+  if (basic.FileAttributes == 0) basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;
+  if (!::SetFileInformationByHandle(file, FileBasicInfo, &basic, sizeof basic)) ThrowLastError();
+}
 
 }  // namespace
 
@@ -251,17 +257,62 @@ struct LockedFile::Place {
   std::wstring path;
   HANDLE mutex = nullptr;
 
-  // The file opened for reading: a file on disk only, refused without
-  // waiting on a pipe or a device.
-  Handle OpenForReading() const {
+  // The file opened for reading or writing (never created, never cut): a
+  // file on disk only, refused without waiting on a pipe or a device.
+  WinFile Open(DWORD access) const {
     if (name.empty()) throw IoError(ERROR_ACCESS_DENIED);
-    Handle file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr));
+    Handle file(
+        ::CreateFileW(path.c_str(), access, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.valid()) ThrowLastError();
     if (::GetFileType(file.get()) != FILE_TYPE_DISK) throw IoError(ERROR_ACCESS_DENIED);
-    return file;
+    return WinFile(std::move(file));
   }
 };
+
+namespace {
+
+// The atomic replace of a file in its folder.
+class WinTarget final : public ReplaceTarget {
+ public:
+  // The old file's attributes, INVALID_FILE_ATTRIBUTES where there is none.
+  WinTarget(const LockedFile::Place& place, DWORD attributes) : place_(place), attributes_(attributes) {}
+
+  Created CreateNew(const std::string& name, std::unique_ptr<OpenFile>& file) override {
+    Handle handle(::CreateFileW(TempPath(name).c_str(), GENERIC_WRITE | WRITE_DAC, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!handle.valid()) {
+      const DWORD error = ::GetLastError();
+      if (error == ERROR_FILE_EXISTS) return Created::kNameTaken;
+      if (error == ERROR_ACCESS_DENIED) return Created::kFolderRefuses;
+      throw IoError(Win32Number(error));
+    }
+    file = std::make_unique<WinFile>(std::move(handle));
+    return Created::kYes;
+  }
+  void TakeOver(OpenFile& file) override {
+    if (attributes_ != INVALID_FILE_ATTRIBUTES)
+      TakeOverFrom(place_.path, attributes_, static_cast<WinFile&>(file).get());
+  }
+  void MoveOver(const std::string& name) override {
+    const std::wstring from = TempPath(name);
+    WithRetries([&] {
+      return ::MoveFileExW(from.c_str(), place_.path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    });
+  }
+  void Remove(const std::string& name) noexcept override { ::DeleteFileW(TempPath(name).c_str()); }
+  std::uint64_t Seed() override {
+    return static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+           (static_cast<std::uint64_t>(::GetCurrentProcessId()) << 32);
+  }
+
+ private:
+  std::wstring TempPath(const std::string& name) const { return place_.long_folder + Widen(name, CP_UTF8); }
+
+  const LockedFile::Place& place_;
+  DWORD attributes_;
+};
+
+}  // namespace
 
 LockedFile::LockedFile(const Folder& folder, const std::string& name) : place_(std::make_unique<Place>()) {
   const std::wstring path = JoinPath<wchar_t>(folder.handle().path, Widen(name, CP_UTF8), L'\\');
@@ -298,49 +349,28 @@ bool LockedFile::Exists() const {
 }
 
 std::string LockedFile::Read() const {
-  Handle file = place_->OpenForReading();
-  std::string content;
-  LARGE_INTEGER size{};
-  // One read of the size the file has, into a buffer one byte larger so that
-  // the end shows without a second buffer; it grows only if the file does.
-  std::size_t wanted =
-      ::GetFileSizeEx(file.get(), &size) && size.QuadPart > 0 ? static_cast<std::size_t>(size.QuadPart) + 1 : 4096;
-  for (;;) {
-    const std::size_t used = content.size();
-    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(wanted, 1u << 30));
-    DWORD got = 0;
-    DWORD error = 0;
-    content.resize_and_overwrite(used + chunk, [&](char* bytes, std::size_t) {
-      if (!::ReadFile(file.get(), bytes + used, chunk, &got, nullptr)) error = ::GetLastError();
-      return used + got;
-    });
-    if (error != 0) throw IoError(Win32Number(error));
-    if (got == 0) break;
-    const std::size_t spare = content.capacity() - content.size();
-    wanted = spare > 0 ? spare : content.size();
-  }
+  WinFile file = place_->Open(GENERIC_READ);
+  std::string content = ReadWhole(file);
   file.Close();
   return content;
 }
 
 void LockedFile::ReadInParts(const std::function<bool(std::string_view)>& take) const {
-  Handle file = place_->OpenForReading();
-  const auto part = std::make_unique_for_overwrite<char[]>(kPartSize);
-  for (;;) {
-    DWORD got = 0;
-    if (!::ReadFile(file.get(), part.get(), static_cast<DWORD>(kPartSize), &got, nullptr)) ThrowLastError();
-    if (got == 0 || !take(std::string_view(part.get(), got))) break;
-  }
+  WinFile file = place_->Open(GENERIC_READ);
+  platform::ReadInParts(file, take);
   file.Close();
 }
 
 void LockedFile::Replace(std::string_view content) const {
   if (place_->name.empty()) throw IoError(ERROR_ACCESS_DENIED);
   const DWORD attributes = RequireReplaceable(place_->path);
-  TempFile temp(place_->long_folder);
-  if (attributes != INVALID_FILE_ATTRIBUTES) temp.TakeOver(place_->path, attributes);
-  temp.Write(content);
-  temp.MoveTo(place_->path);
+  WinTarget target(*place_, attributes);
+  if (ReplaceAtomically(target, content)) return;
+  // A folder that takes no new file is no obstacle where the file itself may
+  // be written: it is rewritten in place, keeping all it has.
+  if (attributes == INVALID_FILE_ATTRIBUTES) throw IoError(ERROR_ACCESS_DENIED);
+  WinFile file = place_->Open(GENERIC_WRITE);
+  RewriteInPlace(file, content);
 }
 
 int Win32Number(unsigned long error) {
