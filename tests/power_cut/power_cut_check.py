@@ -12,6 +12,12 @@ each one:
                what it leaves on the state's file alone, and no temporary
                file remains.
 
+The rewrite in place of another user's shared table is not atomic by design:
+its states are counted instead, as whole, reported by the next run (which
+must then end in a one-line report), whole up to the table's last line with
+zeros behind it, or silently damaged (the next run reads a table whose rows
+are neither the old ones nor the new ones as valid).
+
 It then checks itself: the same recordings with the temporary file's flush
 or the folder's flush taken out must each be caught.
 
@@ -35,6 +41,8 @@ from strace_log import LogError, read_log
 
 UMASK = 0o022
 ENV = {**os.environ, "LC_ALL": "C.UTF-8"}
+NOBODY = 65534  # the user, and the group, that runs the in-place run
+AS_NOBODY = ["setpriv", f"--reuid={NOBODY}", f"--regid={NOBODY}", "--clear-groups"]
 
 
 class Checked:
@@ -65,13 +73,18 @@ def lay_out(folder: Path, files: dict[bytes, FileState]) -> None:
         with open(path, "wb") as file:
             file.write(state.data)
         os.chmod(path, state.mode)
+        if state.owner is not None:
+            os.chown(path, *state.owner)
 
 
-def run_program(program: str, folder: Path, args, trace: Path | None = None) -> tuple[int, str]:
+def run_program(program: str, folder: Path, args, trace: Path | None = None, as_nobody=False) -> tuple[int, str]:
     """The exit code and the report of one run in the folder."""
     command = [program, *args]
     if trace is not None:
-        command = ["strace", "-f", "-v", "-y", "-xx", "-s", str(1 << 24), "-o", str(trace), "--", *command]
+        user = ["-u", "nobody"] if as_nobody else []
+        command = ["strace", "-f", "-v", "-y", "-xx", "-s", str(1 << 24), *user, "-o", str(trace), "--", *command]
+    elif as_nobody:
+        command = AS_NOBODY + command
     done = subprocess.run(command, cwd=folder, env=ENV, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                           stderr=subprocess.PIPE, timeout=60)
     return done.returncode, done.stderr.decode(errors="replace").strip()
@@ -79,6 +92,12 @@ def run_program(program: str, folder: Path, args, trace: Path | None = None) -> 
 
 def _key(state: FileState | None):
     return None if state is None else (state.data, state.mode)
+
+
+def _rows(data: bytes) -> bytes:
+    """A table up to and with its closing line."""
+    end = data.find(b"&ok=1\r\n")
+    return data if end < 0 else data[:end + 7]
 
 
 def _describe(state: FileState | None) -> str:
@@ -96,15 +115,20 @@ class RunCheck:
     def _folder(self) -> Path:
         self.counter += 1
         folder = self.scratch / f"{self.run.title.replace(' ', '-')}-{self.counter}"
-        folder.mkdir()
+        folder.mkdir(mode=0o755)
         return folder.resolve()
+
+    def _run(self, folder: Path, args, trace: Path | None = None) -> tuple[int, str]:
+        return run_program(self.program, folder, args, trace, self.run.in_place)
 
     def record(self) -> tuple[Recording, dict[bytes, FileState], dict[bytes, FileState]]:
         folder = self._folder()
-        before = {name.encode(): FileState(data, 0o644) for name, data in self.run.before.items()}
+        # The shared table: root's, writable for its group.
+        shared = dict(mode=0o664, owner=(0, NOBODY)) if self.run.in_place else dict(mode=0o644)
+        before = {name.encode(): FileState(data, **shared) for name, data in self.run.before.items()}
         lay_out(folder, before)
         trace = self.scratch / f"trace-{self.counter}.txt"
-        exit_code, self.report = run_program(self.program, folder, self.run.args, trace)
+        exit_code, self.report = self._run(folder, self.run.args, trace)
         recording = record(read_log(trace.read_text()), bytes(folder), before, UMASK)
         recording.exit_code = exit_code
         return recording, before, snapshot(folder)
@@ -113,7 +137,7 @@ class RunCheck:
         allowed = {_key(before.get(self.target)), _key(after.get(self.target))}
         if self.run.empty_by:
             folder = self._folder()
-            run_program(self.program, folder, self.run.empty_by)
+            self._run(folder, self.run.empty_by)
             allowed.add(_key(snapshot(folder).get(self.target)))
         return allowed
 
@@ -127,7 +151,7 @@ class RunCheck:
                 last = (label, found)
                 for state in found - seen:
                     target = dict(state).get(self.target)
-                    if _key(target) not in allowed:
+                    if _key(target) not in allowed and not self.run.in_place:
                         checked.fail("whole", model, label, f"{self.run.target} is {_describe(target)}")
                     states.setdefault(state, label)
                 seen |= found
@@ -141,13 +165,22 @@ class RunCheck:
                                      f"{self.run.target} is {_describe(target)}")
         return states
 
-    def recoverable(self, checked: Checked, states: dict) -> None:
+    def recoverable(self, checked: Checked, states: dict, allowed: set) -> None:
         results: dict = {}
+        kinds = {"whole": 0, "reported": 0, "whole with zeros behind": 0, "silently damaged": 0}
         for state, label in states.items():
             files = dict(state)
             again = self._folder()
             lay_out(again, files)
-            code, report = run_program(self.program, again, self.run.args)
+            code, report = self._run(again, self.run.args)
+            if self.run.in_place:
+                whole = _key(files.get(self.target)) in allowed
+                if code == 1 and report.startswith("scores: ") and "\n" not in report and not whole:
+                    kinds["reported"] += 1
+                    continue
+                rows = {_rows(key[0]) for key in allowed if key is not None}
+                kinds["whole" if whole else "whole with zeros behind" if _rows(files[self.target].data) in rows
+                      else "silently damaged"] += 1
             left = snapshot(again)
             keep = {name: form for name, form in files.items()
                     if name == self.target or (name.decode() in self.run.before and name.decode() not in self.run.stale)}
@@ -155,7 +188,7 @@ class RunCheck:
             if key not in results:
                 fresh = self._folder()
                 lay_out(fresh, keep)
-                results[key] = (run_program(self.program, fresh, self.run.args)[0], snapshot(fresh))
+                results[key] = (self._run(fresh, self.run.args)[0], snapshot(fresh))
             expected_code, expected = results[key]
             if code != 0 or code != expected_code:
                 checked.fail("recoverable", "either", label, f"the run again exits {code}: {report}")
@@ -167,6 +200,8 @@ class RunCheck:
                 checked.fail("recoverable", "either", label, detail)
             shutil.rmtree(again)
         checked.counts["re-runs"] = len(states)
+        if self.run.in_place:
+            checked.counts["kinds"] = kinds
 
     def check(self) -> tuple[Checked, Recording, set, FileState | None]:
         checked = Checked(self.run)
@@ -181,7 +216,7 @@ class RunCheck:
         if modelled != {name: _key(state) for name, state in after.items()}:
             checked.failures[f"the model ends with {sorted(modelled)}, the folder with {sorted(after)}"
                              " (or their contents differ)"] = None
-        self.recoverable(checked, states)
+        self.recoverable(checked, states, allowed)
         return checked, recording, allowed, final
 
 
@@ -204,6 +239,7 @@ def main() -> int:
     failed = False
     kept = []
     with tempfile.TemporaryDirectory(prefix="power-cut-") as scratch:
+        os.chmod(scratch, 0o755)  # the in-place run is another user's
         for run in runs():
             runner = RunCheck(program, Path(scratch), run)
             try:
@@ -216,6 +252,9 @@ def main() -> int:
             print(f"power-cut: {run.title} ({' '.join(run.args)}): {len(recording.steps)} calls, "
                   f"{counts['weak']} states weak, {counts['ordered']} ordered, {counts['re-runs']} re-run: "
                   f"{'ok' if not checked.failures else 'FAILED'}")
+            if "kinds" in counts:
+                print("  the states of the rewrite in place: " +
+                      ", ".join(f"{count} {kind}" for kind, count in counts["kinds"].items()))
             for failure in list(checked.failures)[:5]:
                 print(f"  {failure}")
             failed |= bool(checked.failures)

@@ -10,8 +10,8 @@ FIXTURES = Path(__file__).resolve().parent.parent / "e2e" / "fixtures"
 STALE = ".scores-k3x9q2.tmp"  # the shape of the program's own temporary files
 
 
-def _full_first_kind() -> bytes:
-    rows = "".join(f"&n{i}=Player {i}&p{i}={5000 - 10 * i}&d{i}=01.12.2026\r\n" for i in range(1, 101))
+def _full_first_kind(name: str = "Player") -> bytes:
+    rows = "".join(f"&n{i}={name} {i}&p{i}={5000 - 10 * i}&d{i}=01.12.2026\r\n" for i in range(1, 101))
     return (rows + "&ok=1\r\n").encode()
 
 
@@ -25,6 +25,10 @@ class Run:
     # between the old state and the new: that command writes it.
     empty_by: tuple[str, ...] | None = None
     stale: tuple[str, ...] = ()  # names in the folder that are the program's leftovers
+    # Run as the user nobody on a table of root's that nobody's group may
+    # write: the program cannot keep the owner, so it rewrites in place. Not
+    # atomic by design: its states are counted, not required to be whole.
+    in_place: bool = False
 
 
 def runs() -> list[Run]:
@@ -41,6 +45,8 @@ def runs() -> list[Run]:
         Run("first setting", ("config", "sound", "on"), "config.dat"),
         Run("new setting", ("config", "level", "3"), "config.dat", {"config.dat": b"&sound=on&name=Anna"}),
         Run("changed setting", ("config", "sound", "off"), "config.dat", {"config.dat": b"&sound=on&name=Anna"}),
+        Run("entry into another user's shared table, in place", ("hs_eintrag", "hs.txt", "Anna", "4525"), "hs.txt",
+            {"hs.txt": _full_first_kind("A player with a long name")}, in_place=True),
         Run("entry beside a stale temporary file", ("hs_eintrag", "hs.txt", "Anna", "250"), "hs.txt",
             {"hs.txt": first, STALE: b"&n1=half a tab"}, stale=(STALE,)),
     ]
