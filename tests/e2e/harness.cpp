@@ -243,6 +243,12 @@ std::string Today() {
   return TodayAs(Env("SCORES_DATE_STYLE", "iso") == "us" ? "%-m/%-d/%Y" : "%Y-%m-%d");
 }
 
+struct stat StatOf(const fs::path& path) {
+  struct stat st {};
+  ::lstat(path.c_str(), &st);
+  return st;
+}
+
 std::string Fixture(const std::string& name) { return ReadAll(fs::path(SCORES_FIXTURES) / name); }
 
 std::string FirstKindFile(const std::vector<Row>& rows) { return TableFile(rows, scores::kFirstKind); }

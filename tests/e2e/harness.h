@@ -2,6 +2,8 @@
 
 // Runs the built program in a fresh folder and reads back what it left.
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -123,6 +125,10 @@ std::string Today();
 // Today's local date in the strftime format (glibc's, so "%-d" drops the
 // leading zero).
 std::string TodayAs(const char* format);
+
+// What stands at the path, itself (a link is not followed); zero where
+// nothing does.
+struct stat StatOf(const std::filesystem::path& path);
 
 // The contents of a test fixture file.
 std::string Fixture(const std::string& name);

@@ -21,12 +21,6 @@ namespace fs = std::filesystem;
 // Longer than any run takes; a run that hangs ends with exit code 124.
 const std::vector<std::string> kTimeout = {"timeout", "20"};
 
-struct stat StatOf(const fs::path& path) {
-  struct stat st {};
-  ::lstat(path.c_str(), &st);
-  return st;
-}
-
 // As root, a link that the user nobody planted in a folder that everybody may
 // write to (sticky, like /tmp) is not followed: the kernel would refuse it
 // too, and the file it points to stays as it was.

@@ -22,12 +22,6 @@ namespace fs = std::filesystem;
 constexpr uid_t kPlayer = 65534;
 const std::vector<std::string> kAsPlayer = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
 
-struct stat StatOf(const fs::path& path) {
-  struct stat st {};
-  ::lstat(path.c_str(), &st);
-  return st;
-}
-
 std::vector<std::string> In(const std::string& folder) {
   return {"sh", "-c", "cd " + folder + " && exec \"$@\"", "sh"};
 }

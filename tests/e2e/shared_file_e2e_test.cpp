@@ -21,12 +21,6 @@ namespace fs = std::filesystem;
 constexpr gid_t kGames = 100;
 const std::vector<std::string> kPlayer = {"setpriv", "--reuid=65534", "--regid=65534", "--groups=100"};
 
-struct stat StatOf(const fs::path& path) {
-  struct stat st {};
-  ::lstat(path.c_str(), &st);
-  return st;
-}
-
 // The games-group file in a root-owned folder: the players' entries land in
 // the same file (inode, owner, group, mode), and no other file appears; a
 // settings file that is not there cannot be made, as with a plain create.
