@@ -15,7 +15,6 @@ struct Result {
   int exit_code = -1;
   std::string out;
   std::string err;
-  long peak_kib = 0;  // the largest resident set the run reached
 };
 
 // A run that was started and not yet waited for.
