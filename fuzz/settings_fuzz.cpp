@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/error.h"
+#include "common/reference_forms.h"
 #include "settings/settings_table.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

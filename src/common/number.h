@@ -14,11 +14,9 @@ namespace scores {
 // else raises the conversion error naming the whole text.
 std::int32_t ParseNumber(std::string_view text);
 
-// Decimal text with "-" for negatives, no plus sign and no leading zeros.
-std::string FormatNumber(std::int32_t value);
-
-// The same written at out, which has room for the longest, 11 bytes. Gives
-// the end of what it wrote.
+// Writes the number at out, which has room for the longest, 11 bytes, as
+// decimal text with "-" for negatives, no plus sign and no leading zeros.
+// Gives the end of what it wrote.
 inline char* PutNumber(char* out, std::int32_t value) { return std::to_chars(out, out + 11, value).ptr; }
 
 }  // namespace scores

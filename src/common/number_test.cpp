@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "common/error.h"
+#include "common/reference_forms.h"
 
 namespace scores {
 namespace {

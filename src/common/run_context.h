@@ -13,8 +13,8 @@ class Folder;
 }
 
 struct RunContext {
-  const platform::Folder& WorkFolder;  // all files lie there (or below, by the path rule)
-  std::string TableFileName;           // argument 2, unchanged
+  const platform::Folder& WorkFolder;  // held since the start of the command
+  std::string TableFileName;           // empty for a command that names no table
 };
 
 // The name of the settings file in the working folder.

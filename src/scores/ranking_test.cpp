@@ -70,6 +70,7 @@ TEST(SecondKindPlace, FewestPointsFirstAndAFreePlaceTakesEveryResult) {
       {"equal points and time: the newest first", With({{5, 3}, {5, 9}}), 5, 9, 2},
       {"equal points, a greater time goes after", With({{5, 3}, {5, 9}}), 5, 10, 3},
       {"place 100 is never taken", Full(1, 1), 1000, 1000, 0},
+      {"not even where the result would rank 100th", Full(1, 1), 100, 100, 0},
       {"ahead of place 99", Full(1, 1), 99, 0, 99},
       {"the largest points", With({{INT32_MAX, INT32_MAX}}), INT32_MAX, INT32_MAX, 1},
       {"negative points", With({{-5, -5}}), INT32_MIN, INT32_MIN, 1},

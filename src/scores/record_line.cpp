@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common/reference_forms.h"
+
 namespace scores {
 namespace {
 

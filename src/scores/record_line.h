@@ -20,23 +20,11 @@ inline char* PutHead(char* out, std::string_view word, int place) {
   return out;
 }
 
-// The head of a field as a text of its own, built on the stack.
-class Head {
- public:
-  Head(std::string_view word, int place);
-  std::string_view text() const { return {text_, size_}; }
-
- private:
-  char text_[32];
-  std::size_t size_;
-};
-
-// The value behind the first occurrence of the head, up to the next "&" or the
-// end of the line; empty when the line lacks the head.
-std::string_view ExtractValue(std::string_view head, std::string_view line);
-
-// ExtractValue for the heads of several field words of one place at once, in
-// one pass over the line: values[i] gets the value of words[i]'s head.
+// The values of the heads of several field words of one place, in one pass
+// over the line: values[i] gets the value behind the first occurrence of
+// words[i]'s head, up to the next "&" or the end of the line, or empty where
+// the line lacks it (the rule ExtractValue states plainly, in
+// common/reference_forms.h).
 void ExtractValues(std::string_view line, std::span<const std::string_view> words, int place,
                    std::span<std::string_view> values);
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/reference_forms.h"
+
 namespace scores {
 namespace {
 

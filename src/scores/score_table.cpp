@@ -11,7 +11,7 @@ ScoreTable::ScoreTable(std::string content) {
 }
 
 ScoreTable::ScoreTable(const ScoreTable& other) {
-  for (int place = 1; place <= kPlaces; ++place) Set(place, other.at(place));
+  for (int place = 1; place <= kPlaces; ++place) SetRead(place, other.at(place));  // copies the texts
 }
 
 ScoreTable& ScoreTable::operator=(const ScoreTable& other) {
@@ -21,7 +21,7 @@ ScoreTable& ScoreTable::operator=(const ScoreTable& other) {
 
 std::string_view ScoreTable::Copy(std::string_view text) { return texts_.emplace_front(text); }
 
-void ScoreTable::InsertAt(int place, ScoreEntry row) {
+void ScoreTable::InsertAt(int place, const Row& row) {
   const auto at = rows_.begin() + (place - 1);
   std::move_backward(at, rows_.end() - 1, rows_.end());
   Set(place, row);

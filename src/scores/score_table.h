@@ -9,8 +9,9 @@
 
 namespace scores {
 
-// One row of a score table. The first kind keeps its score in points and
-// never uses time. Name and date are views of text that the table keeps.
+// One row of a score table as the table holds it. The first kind keeps its
+// score in points and never uses time. Name and date are views of text that
+// the table keeps.
 struct ScoreEntry {
   std::string_view name;
   std::int32_t points = 0;
@@ -20,13 +21,25 @@ struct ScoreEntry {
   bool operator==(const ScoreEntry&) const = default;
 };
 
+// A row given to a table from outside: it owns its texts, so that a row made
+// from a temporary text cannot outlive that text.
+struct Row {
+  std::string name;
+  std::int32_t points = 0;
+  std::int32_t time = 0;
+  std::string date;
+};
+
+// A row of a table as one that owns its texts.
+inline Row Owned(const ScoreEntry& row) { return {std::string(row.name), row.points, row.time, std::string(row.date)}; }
+
 inline constexpr int kPlaces = 100;
 
 // The 100 places of a table; place 1 is the best.
 //
 // A table read from a file keeps the file's content, and its rows view their
-// names and dates in it: a load copies no text. Any other text a row is given
-// is copied into the table, so a row never views text that the caller owns.
+// names and dates in it: a load copies no text. A row given from outside is
+// copied into the table, so a row never views text that the caller owns.
 class ScoreTable {
  public:
   ScoreTable() = default;
@@ -43,15 +56,22 @@ class ScoreTable {
   // The content given to the constructor.
   std::string_view content() const { return content_; }
 
-  // Sets the row at the place (1 to 100). Inline: a load sets all 100.
-  void Set(int place, const ScoreEntry& row) {
+  // Sets the row at the place (1 to 100).
+  void Set(int place, const Row& row) {
+    rows_[static_cast<std::size_t>(place - 1)] = {
+        .name = Keep(row.name), .points = row.points, .time = row.time, .date = Keep(row.date)};
+  }
+
+  // Sets a row read from the content: its texts view the content (any text
+  // that does not is copied). Inline: a load sets all 100.
+  void SetRead(int place, const ScoreEntry& row) {
     rows_[static_cast<std::size_t>(place - 1)] = {
         .name = Keep(row.name), .points = row.points, .time = row.time, .date = Keep(row.date)};
   }
 
   // Puts the row at the place, moving that place and all below it one place
   // down; the row at place 100 falls off.
-  void InsertAt(int place, ScoreEntry row);
+  void InsertAt(int place, const Row& row);
 
   bool operator==(const ScoreTable& other) const { return rows_ == other.rows_; }
 

@@ -23,14 +23,14 @@ TEST(ScoreTable, OutlivesWhatItWasMadeFrom) {
 
   ScoreTable inserted;
   inserted.InsertAt(1, {std::string("first"), 3, 0, std::string("today")});
-  inserted.InsertAt(1, inserted.at(1));  // a row of the table itself
+  inserted.InsertAt(1, Owned(inserted.at(1)));  // a row of the table itself
   EXPECT_EQ(inserted.at(1), inserted.at(2));
   EXPECT_EQ(inserted.at(2).name, "first");
 
   // A content short enough to sit inside a string object, with a row that
   // views it, moved out of a table that is then freed; and a copy.
   auto read = std::make_unique<ScoreTable>(std::string("ab"));
-  read->Set(1, {read->content(), 7, 0, read->content().substr(1)});
+  read->SetRead(1, {read->content(), 7, 0, read->content().substr(1)});
   const ScoreTable moved = std::move(*read);
   const ScoreTable copy = moved;
   read.reset();

@@ -74,19 +74,9 @@ ScoreTable ParseTable(TableLayout layout, std::string content) {
         case Field::kDate: row.date = value; break;
       }
     }
-    table.Set(place, row);  // views of the content the table keeps
+    table.SetRead(place, row);  // views of the content the table keeps
   }
   return table;
-}
-
-void ResetTable(TableLayout layout, const platform::LockedFile& file) {
-  file.Replace(FormatTable(layout, ScoreTable()));
-}
-
-ScoreTable LoadTable(TableLayout layout, const platform::LockedFile& file) { return ParseTable(layout, file.Read()); }
-
-void SaveTable(TableLayout layout, const platform::LockedFile& file, const ScoreTable& table) {
-  file.Replace(FormatTable(layout, table));
 }
 
 }  // namespace scores

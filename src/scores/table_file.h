@@ -3,7 +3,6 @@
 #include <string>
 #include <string_view>
 
-#include "platform/platform.h"
 #include "scores/layouts.h"
 #include "scores/score_table.h"
 
@@ -17,10 +16,5 @@ std::string FormatTable(TableLayout layout, const ScoreTable& table);
 // content, which the table keeps. A number field that is not a whole number
 // raises the conversion error.
 ScoreTable ParseTable(TableLayout layout, std::string content);
-
-// The steps of both kinds on the command's file.
-void ResetTable(TableLayout layout, const platform::LockedFile& file);
-ScoreTable LoadTable(TableLayout layout, const platform::LockedFile& file);
-void SaveTable(TableLayout layout, const platform::LockedFile& file, const ScoreTable& table);
 
 }  // namespace scores

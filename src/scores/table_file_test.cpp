@@ -37,7 +37,7 @@ TEST(ParseTable, ReadsBackWhatWasWritten) {
     ScoreTable expected = Numbered();
     if (layout.size() == 3) {
       for (int place = 1; place <= kPlaces; ++place) {
-        ScoreEntry row = expected.at(place);
+        Row row = Owned(expected.at(place));
         row.time = 0;
         expected.Set(place, row);
       }

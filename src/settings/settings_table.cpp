@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "common/error.h"
+#include "common/reference_forms.h"
 
 namespace scores {
 namespace {

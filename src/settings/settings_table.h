@@ -42,9 +42,6 @@ class SettingsReader {
   bool ended_ = false;
 };
 
-// The entries of the whole content of config.dat, as SettingsReader reads it.
-SettingsTable ParseSettings(std::string_view content);
-
 // The content of config.dat: "&key=value" per setting, no line end.
 std::string FormatSettings(const SettingsTable& entries);
 

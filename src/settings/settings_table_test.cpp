@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/error.h"
+#include "common/reference_forms.h"
 
 namespace scores {
 namespace {

@@ -1,0 +1,38 @@
+#pragma once
+
+// The plain statements of rules that the program runs in faster forms. Only
+// tests and fuzzers include this header, to check the fast forms against
+// these; the program links none of them. Each is defined beside its fast
+// form.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "settings/settings_table.h"
+
+namespace scores {
+
+// The head of a field as a text of its own: "&", the field word, the place
+// and "=" (for example &p7=).
+class Head {
+ public:
+  Head(std::string_view word, int place);
+  std::string_view text() const { return {text_, size_}; }
+
+ private:
+  char text_[32];
+  std::size_t size_;
+};
+
+// The value behind the first occurrence of the head, up to the next "&" or the
+// end of the line; empty when the line lacks the head.
+std::string_view ExtractValue(std::string_view head, std::string_view line);
+
+// Decimal text with "-" for negatives, no plus sign and no leading zeros.
+std::string FormatNumber(std::int32_t value);
+
+// The entries of the whole content of config.dat, as SettingsReader reads it.
+SettingsTable ParseSettings(std::string_view content);
+
+}  // namespace scores

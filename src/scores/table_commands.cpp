@@ -1,0 +1,54 @@
+#include "scores/table_commands.h"
+
+#include "common/number.h"
+#include "common/storable_text.h"
+#include "platform/platform.h"
+#include "scores/table_file.h"
+#include "scores/table_kind.h"
+
+namespace scores {
+namespace {
+
+void Reset(const TableKind& kind, const platform::LockedFile& file) {
+  file.Replace(FormatTable(kind.layout, ScoreTable()));
+}
+
+void Enter(const TableKind& kind, const RunContext& run, const std::string& name, const std::string& points_text,
+           const std::string& time_text) {
+  RequireStorable(name);  // before any file is touched
+  const platform::LockedFile file(run.WorkFolder, run.TableFileName);
+  if (!file.Exists()) Reset(kind, file);
+  ScoreTable table = ParseTable(kind.layout, file.Read());
+  const std::int32_t points = ParseNumber(points_text);
+  const std::int32_t time = kind.has_time ? ParseNumber(time_text) : 0;
+  const int place = kind.place(table, points, time);
+  if (place == 0) return;
+  table.InsertAt(place, {.name = name, .points = points, .time = time, .date = platform::TodayText()});
+  file.Replace(FormatTable(kind.layout, table));
+}
+
+}  // namespace
+
+void ResetTable1(const RunContext& run) {
+  Reset(kFirstKindTable, platform::LockedFile(run.WorkFolder, run.TableFileName));
+}
+
+void ResetTable2(const RunContext& run) {
+  Reset(kSecondKindTable, platform::LockedFile(run.WorkFolder, run.TableFileName));
+}
+
+void CheckTable1(const RunContext& run) {
+  const platform::LockedFile file(run.WorkFolder, run.TableFileName);
+  if (!file.Exists()) Reset(kFirstKindTable, file);
+}
+
+void EnterScore1(const RunContext& run, const std::string& name, const std::string& score_text) {
+  Enter(kFirstKindTable, run, name, score_text, score_text);
+}
+
+void EnterScore2(const RunContext& run, const std::string& name, const std::string& points_text,
+                 const std::string& time_text) {
+  Enter(kSecondKindTable, run, name, points_text, time_text);
+}
+
+}  // namespace scores
