@@ -83,8 +83,18 @@ TEST(LinuxRealFolders, AMountOverTheWorkingFolderDoesNotMoveTheEntry) {
   if (const std::string why = NoRoot(); !why.empty()) SKIP_OR_FAIL(why);
   Folder folder;
   folder.Write("t.txt", FirstKindFile({{"Bernd", 9, "d"}}));
+  // In a mount namespace of its own, private where "/" is a mount point; in a
+  // chroot it is none, and the mount may show outside until it is undone.
   const std::vector<std::string> mounted = {
-      "unshare", "-m", "--propagation", "private", "sh", "-c", "mount -t tmpfs tmpfs \"$PWD\" && exec \"$@\"", "sh"};
+      "unshare",
+      "-m",
+      "--propagation",
+      "unchanged",
+      "sh",
+      "-c",
+      "mount --make-rprivate / 2>/dev/null; mount -t tmpfs tmpfs \"$PWD\" || exit 125; \"$@\"; status=$?; "
+      "umount \"$PWD\"; exit $status",
+      "sh"};
   const Result r = folder.Spawn({"hs_eintrag", "t.txt", "Anna", "5"}, mounted).Wait();
   EXPECT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(folder.Read("t.txt"), FirstKindFile({{"Bernd", 9, "d"}, {"Anna", 5, Today()}}));
