@@ -76,13 +76,25 @@ Folder::Folder() {
   fs::create_directory(work_);
 }
 
-void Folder::ShareProgramWithOtherUsers() {
-  const fs::path copy = root_ / fs::path(Program()).filename();
-  fs::copy_file(Program(), copy, fs::copy_options::overwrite_existing);
+// A copy of the file in the folder's parent that every user may run.
+std::string Folder::Shared(const std::string& file) const {
+  const fs::path copy = root_ / fs::path(file).filename();
+  fs::copy_file(file, copy, fs::copy_options::overwrite_existing);
   fs::permissions(copy, fs::perms(0755));
-  fs::permissions(root_, fs::perms(0755));
-  program_ = copy.string();
+  return copy.string();
 }
+
+void Folder::ShareProgramWithOtherUsers() {
+  fs::permissions(root_, fs::perms(0755));
+  program_ = Shared(Program());
+  // The Windows program is started through Wine's wrapper and the launcher.
+  if (const std::string launcher = Env("SCORES_LAUNCHER", ""); !launcher.empty()) launcher_ = Shared(launcher);
+  if (const std::string line = Env("SCORES_COMMAND_LINE_LAUNCHER", ""); !line.empty()) {
+    command_line_launcher_ = Shared(line);
+  }
+}
+
+std::string Folder::Launcher() const { return launcher_.empty() ? Env("SCORES_LAUNCHER", "") : launcher_; }
 
 Folder::~Folder() {
   std::error_code ignored;
@@ -152,7 +164,7 @@ Running Folder::Spawn(const std::vector<std::string>& args, const std::vector<st
     return Start(CommandLineLauncher(text), prefix, locale);
   }
   std::vector<std::string> argv;
-  if (const std::string launcher = Env("SCORES_LAUNCHER", ""); !launcher.empty()) argv.push_back(launcher);
+  if (const std::string launcher = Launcher(); !launcher.empty()) argv.push_back(launcher);
   argv.push_back(program_.empty() ? Program() : program_);
   argv.insert(argv.end(), args.begin(), args.end());
   return Start(argv, prefix, locale);
@@ -165,10 +177,12 @@ std::vector<std::string> Folder::CommandLineLauncher(const std::string& argument
   // at the very front, where the launcher looks for it.
   const std::string mark = "\xEF\xBB\xBF";
   const bool utf8 = arguments_text.starts_with(mark);
-  std::ofstream(file, std::ios::binary) << (utf8 ? mark : "") + '"' + WindowsPath(Program()) + "\" " +
+  std::ofstream(file, std::ios::binary) << (utf8 ? mark : "") + '"' +
+                                               WindowsPath(program_.empty() ? Program() : program_) + "\" " +
                                                arguments_text.substr(utf8 ? mark.size() : 0);
-  std::vector<std::string> argv = {Env("SCORES_LAUNCHER", ""), Env("SCORES_COMMAND_LINE_LAUNCHER", ""),
-                                   WindowsPath(file)};
+  const std::string line_launcher =
+      command_line_launcher_.empty() ? Env("SCORES_COMMAND_LINE_LAUNCHER", "") : command_line_launcher_;
+  std::vector<std::string> argv = {Launcher(), line_launcher, WindowsPath(file)};
   if (!windows_directory.empty()) argv.push_back(windows_directory);
   return argv;
 }

@@ -40,9 +40,10 @@ class Folder {
   bool Exists(const std::string& name) const;
   std::vector<std::string> Names() const;  // sorted
 
-  // Makes the runs of this folder start a copy of the program that lies in
-  // the folder's parent, so that another user can start it wherever the
-  // build lies (a build under /root is out of other users' reach).
+  // Makes the runs of this folder start a copy of the program (and of the
+  // Windows program's launchers) that lies in the folder's parent, so that
+  // another user can start it wherever the build lies (a build under /root
+  // is out of other users' reach).
   void ShareProgramWithOtherUsers();
 
   // Runs the program with these arguments in this folder, in the C locale
@@ -71,8 +72,13 @@ class Folder {
   Running Start(std::vector<std::string> argv, const std::vector<std::string>& prefix, const std::string& locale,
                 const std::string& subfolder = "") const;
 
+  std::string Shared(const std::string& file) const;
+  std::string Launcher() const;
+
   mutable int runs_ = 0;
   std::string program_;
+  std::string launcher_;
+  std::string command_line_launcher_;
 
   std::filesystem::path root_;
   std::filesystem::path work_;

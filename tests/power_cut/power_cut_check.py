@@ -234,12 +234,16 @@ def main() -> int:
     if len(sys.argv) != 2:
         print(__doc__.strip().splitlines()[-1].strip(), file=sys.stderr)
         return 2
-    program = str(Path(sys.argv[1]).resolve())
     os.umask(UMASK)
     failed = False
     kept = []
     with tempfile.TemporaryDirectory(prefix="power-cut-") as scratch:
-        os.chmod(scratch, 0o755)  # the in-place run is another user's
+        # The in-place run is another user's: it runs a copy of the program
+        # where that user can reach it (a build under /root is out of reach).
+        os.chmod(scratch, 0o755)
+        program = str(Path(scratch) / "scores")
+        shutil.copy(Path(sys.argv[1]).resolve(), program)
+        os.chmod(program, 0o755)
         for run in runs():
             runner = RunCheck(program, Path(scratch), run)
             try:
