@@ -66,17 +66,22 @@ void RequireFollowable(int dir_fd, const struct stat& link) {
   if (shared && link.st_uid != ::geteuid() && link.st_uid != dir.st_uid) ThrowErrno(EACCES);
 }
 
-FoundPlace FindPlace(int start, const std::string& path) {
+FoundPlace FindPlace(int start, const std::string& path, bool confined) {
   std::vector<std::string> pending;
   PushNames(path, pending);
   Descriptor dir = PassThrough(start, ".");
   int links = 0;
+  int depth = 0;  // folders below the start
   while (!pending.empty()) {
     std::string name = std::move(pending.back());
     pending.pop_back();
     const bool last = pending.empty();
     if (name.empty() || name == "." || name == "..") {
-      if (name == "..") dir = PassThrough(dir.get(), "..");
+      if (name == "..") {
+        if (confined && depth == 0) ThrowErrno(EACCES);
+        dir = PassThrough(dir.get(), "..");
+        --depth;
+      }
       if (last) return Found(dir, std::string());
       continue;
     }
@@ -89,14 +94,17 @@ FoundPlace FindPlace(int start, const std::string& path) {
       if (++links > kMostLinks) ThrowErrno(ELOOP);
       RequireFollowable(dir.get(), st);
       const std::string target = ReadLink(dir.get(), name.c_str(), st);
-      if (target.starts_with('/')) dir = PassThrough(AT_FDCWD, "/");
+      if (target.starts_with('/')) {
+        if (confined) ThrowErrno(EACCES);
+        dir = PassThrough(AT_FDCWD, "/");
+      }
       PushNames(target, pending);
       continue;
     }
     if (last) return Found(dir, std::move(name));
     dir = PassThrough(dir.get(), name.c_str(), O_NOFOLLOW);
+    ++depth;
   }
   return Found(dir, std::string());
 }
-
 }  // namespace scores::platform

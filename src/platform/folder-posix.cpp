@@ -22,7 +22,13 @@ Folder Folder::Current() { return At("."); }
 Folder Folder::At(const std::string& path) {
   Descriptor dir(Calls().openat(AT_FDCWD, path.c_str(), kPassThrough | O_DIRECTORY | O_CLOEXEC, 0));
   if (dir.get() < 0) ThrowErrno(errno);
-  return Folder(std::make_unique<Handle>(Handle{std::move(dir)}));
+  return Folder(std::make_unique<Handle>(Handle{std::move(dir), false}));
+}
+
+Folder Folder::Confined(const std::string& path) {
+  Folder folder = At(path);
+  folder.handle_->confined = true;
+  return folder;
 }
 
 }  // namespace scores::platform

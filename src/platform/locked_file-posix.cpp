@@ -13,6 +13,7 @@
 #endif
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <memory>
@@ -59,6 +60,15 @@ void RemoveStaleTemporaries(int dir_fd) {
     if (IsTempFileName(entry->d_name)) Calls().unlinkat(dir_fd, entry->d_name, 0);
   }
   Calls().closedir(dir);
+}
+
+// A name as a confined folder takes it: "\\" separates folders too, and a
+// name that starts with a separator (one that names a file elsewhere on
+// another system) is refused.
+std::string ConfinedName(std::string name) {
+  std::replace(name.begin(), name.end(), '\\', '/');
+  if (name.starts_with('/')) ThrowErrno(EACCES);
+  return name;
 }
 
 // Whether a link stands at the name of the found place now, one that may be
@@ -170,9 +180,10 @@ struct LockedFile::Place {
 };
 
 LockedFile::LockedFile(const Folder& folder, const std::string& name) : place_(std::make_unique<Place>()) {
-  const std::string path = JoinPath(".", name, '/');
+  const bool confined = folder.handle().confined;
+  const std::string path = JoinPath(".", confined ? ConfinedName(name) : name, '/');
   for (int walk = 1;; ++walk) {
-    FoundPlace found = FindPlace(folder.handle().dir.get(), path);
+    FoundPlace found = FindPlace(folder.handle().dir.get(), path, confined);
     // A table named like a temporary file would be taken for one and removed.
     if (IsTempFileName(found.name)) throw IoError(3);
     LockOrThrow(found.dir.get());

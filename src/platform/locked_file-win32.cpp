@@ -108,6 +108,24 @@ bool IsDeviceName(std::wstring_view name) {
          upper[3] <= L'9';
 }
 
+// Whether a name stays inside the folder it is joined to: no separator at
+// its start, no drive or stream, no step up. (Links and junctions inside the
+// folder are not looked at here.)
+bool StaysInside(std::wstring_view name) {
+  if (name.starts_with(L'\\') || name.starts_with(L'/') || name.find(L':') != std::wstring_view::npos) return false;
+  std::size_t at = 0;
+  while (at <= name.size()) {
+    const std::size_t end = std::min(name.find_first_of(L"\\/", at), name.size());
+    // "..", and what Windows takes for it (dots and blanks only).
+    const std::wstring_view part = name.substr(at, end - at);
+    if (part.find_first_not_of(L". ") == std::wstring_view::npos && part.find(L"..") != std::wstring_view::npos) {
+      return false;
+    }
+    at = end + 1;
+  }
+  return true;
+}
+
 // The folder's full path in the form that takes no length limit, ending with
 // a separator: for the temporary files, whose longer names must never make a
 // path fail that a plain create of the table accepts.
@@ -315,7 +333,9 @@ class WinTarget final : public ReplaceTarget {
 }  // namespace
 
 LockedFile::LockedFile(const Folder& folder, const std::string& name) : place_(std::make_unique<Place>()) {
-  const std::wstring path = JoinPath<wchar_t>(folder.handle().path, Widen(name, CP_UTF8), L'\\');
+  const std::wstring wide = Widen(name, CP_UTF8);
+  if (folder.handle().confined && !StaysInside(wide)) throw IoError(ERROR_ACCESS_DENIED);
+  const std::wstring path = JoinPath<wchar_t>(folder.handle().path, wide, L'\\');
   const std::size_t separator = path.find_last_of(L"\\/");
   place_->folder = separator == std::wstring::npos ? std::wstring() : path.substr(0, separator + 1);
   place_->name = separator == std::wstring::npos ? path : path.substr(separator + 1);

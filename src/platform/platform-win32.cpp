@@ -132,10 +132,16 @@ Folder Folder::Current() {
   const DWORD length = ::GetCurrentDirectoryW(needed, directory.data());
   if (length == 0 || length >= needed) throw IoError(Win32Number(::GetLastError()));
   directory.resize(length);
-  return Folder(std::make_unique<Handle>(Handle{std::move(directory)}));
+  return Folder(std::make_unique<Handle>(Handle{std::move(directory), false}));
 }
 
-Folder Folder::At(const std::string& path) { return Folder(std::make_unique<Handle>(Handle{Widen(path, CP_UTF8)})); }
+Folder Folder::At(const std::string& path) {
+  return Folder(std::make_unique<Handle>(Handle{Widen(path, CP_UTF8), false}));
+}
+
+Folder Folder::Confined(const std::string& path) {
+  return Folder(std::make_unique<Handle>(Handle{Widen(path, CP_UTF8), true}));
+}
 
 std::string TodayText() {
   char text[128];

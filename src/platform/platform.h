@@ -53,6 +53,12 @@ class Folder {
   // The folder at the path (UTF-8 on Windows), for a caller that works in a
   // folder of its own.
   static Folder At(const std::string& path);
+  // The same, with every file that a run names kept inside it, for a caller
+  // that runs commands another program chose (a movie in a browser): "\"
+  // separates folders as "/" does, and a name that starts with a separator,
+  // climbs above the folder with "..", or follows a link that leads out of
+  // it is refused with error 5.
+  static Folder Confined(const std::string& path);
 
   ~Folder();
   Folder(Folder&&) noexcept;

@@ -97,6 +97,7 @@ constexpr int kPassThrough = O_RDONLY;
 // The working folder of a run: open for passing through only.
 struct Folder::Handle {
   Descriptor dir;
+  bool confined = false;
 };
 
 // Where a path really leads: the directory that holds the file, open for
@@ -108,11 +109,13 @@ struct FoundPlace {
 };
 
 // Walks the relative path one name at a time from the directory open as
-// start (a link to an absolute path starts again at the root). The directories on the way
+// start (a link to an absolute path starts again at the root; where the walk
+// is confined to the start, such a link, and any step above the start, is
+// refused with error 5). The directories on the way
 // are opened for passing through only, so that one the user may search but
 // not read is no obstacle. A symbolic link is followed, also at the end, but
 // only where FollowableLink allows it.
-FoundPlace FindPlace(int start, const std::string& path);
+FoundPlace FindPlace(int start, const std::string& path, bool confined = false);
 
 // The rule of the kernel's protected_symlinks, whatever the system's setting:
 // in a sticky world-writable directory a link is followed only when its

@@ -13,6 +13,7 @@ namespace scores::platform {
 // The working folder of a run: its full path, wide, as the system gave it.
 struct Folder::Handle {
   std::wstring path;
+  bool confined = false;
 };
 
 // Text converted between a code page (CP_ACP, CP_UTF8) and UTF-16.
