@@ -34,16 +34,19 @@ constexpr Command kCommands[] = {
 
 }  // namespace
 
-void RunCommand(const platform::Arguments& args, const std::string& title) {
+void PerformCommand(const platform::Arguments& args, const std::function<platform::Folder()>& open_folder) {
   for (const Command& command : kCommands) {
     if (args[1] == command.keyword && (!command.needs_argument2 || !args[2].empty())) {
-      // Only a command that touches a file needs the working folder.
-      const platform::Folder work_folder = platform::Folder::Current();
-      const RunContext run{work_folder, command.argument2_names_table ? args.file_name : std::string()};
+      const platform::Folder folder = open_folder();
+      const RunContext run{folder, command.argument2_names_table ? args.file_name : std::string()};
       command.run(run, args);
-      break;
+      return;
     }
   }
+}
+
+void RunCommand(const platform::Arguments& args, const std::string& title) {
+  PerformCommand(args, platform::Folder::Current);
   if (args[1].empty()) platform::ShowInformation(title, InformationText());
 }
 
