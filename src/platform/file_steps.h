@@ -22,7 +22,8 @@ class OpenFile {
   virtual std::size_t Read(char* buffer, std::size_t size) = 0;
   // Up to size bytes at the current position; how many went out.
   virtual std::size_t Write(const char* data, std::size_t size) = 0;
-  // The size the file has now.
+  // The size the file had when it was opened: one read of that size takes it
+  // all.
   virtual std::uint64_t Size() = 0;
   // Makes the file at least size bytes long with its space taken, so that
   // no later write up to there fails for want of space or the size limit.

@@ -1,6 +1,6 @@
 // A confined folder keeps every file a run names inside it, whatever the
-// name or the links in the folder say; a plain folder follows them as the
-// system would.
+// links in the folder say; a plain folder follows them as the system would.
+// (The names themselves: confined_folder_test.cpp.)
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -16,7 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class ConfinedFolder : public testing::Test {
+class ConfinedFolderLinks : public testing::Test {
  protected:
   void SetUp() override {
     std::string pattern = (fs::temp_directory_path() / "scores-confined-XXXXXX").string();
@@ -46,7 +46,7 @@ class ConfinedFolder : public testing::Test {
   fs::path movie_;
 };
 
-TEST_F(ConfinedFolder, KeepsEveryNameInside) {
+TEST_F(ConfinedFolderLinks, KeepsEveryNameInside) {
   const Folder confined = Folder::Confined(movie_.string());
   struct Case {
     const char* name;
@@ -69,7 +69,7 @@ TEST_F(ConfinedFolder, KeepsEveryNameInside) {
 }
 
 // A plain folder follows the names and links, in and out, as before.
-TEST_F(ConfinedFolder, APlainFolderFollowsTheNames) {
+TEST_F(ConfinedFolderLinks, APlainFolderFollowsTheNames) {
   const Folder plain = Folder::At(movie_.string());
   EXPECT_EQ(Write(plain, "../x.txt"), 0);
   EXPECT_EQ(Write(plain, "out/y.txt"), 0);

@@ -86,7 +86,8 @@ bool LinkAppeared(const FoundPlace& found) {
 // A file open on a descriptor, for the file steps.
 class PosixFile final : public OpenFile {
  public:
-  explicit PosixFile(Descriptor fd) : fd_(std::move(fd)) {}
+  // size: what the file held when it was opened, as its open learnt it.
+  explicit PosixFile(Descriptor fd, std::uint64_t size = 0) : fd_(std::move(fd)), size_(size) {}
   int fd() const { return fd_.get(); }
 
   std::size_t Read(char* buffer, std::size_t size) override {
@@ -103,11 +104,7 @@ class PosixFile final : public OpenFile {
       if (errno != EINTR) ThrowErrno(errno);
     }
   }
-  std::uint64_t Size() override {
-    struct stat st;
-    if (Calls().fstat(fd_.get(), &st) != 0) ThrowErrno(errno);
-    return st.st_size > 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
-  }
+  std::uint64_t Size() override { return size_; }
   void Reserve(std::uint64_t size) override {
     if (size > 0 && Calls().fallocate(fd_.get(), 0, static_cast<off_t>(size)) != 0) ThrowErrno(errno);
   }
@@ -126,6 +123,7 @@ class PosixFile final : public OpenFile {
 
  private:
   Descriptor fd_;
+  std::uint64_t size_;
 };
 
 // Whether a replace by this run can keep the file's owner: only its owner
@@ -165,7 +163,7 @@ struct LockedFile::Place {
   // The file opened for reading or writing (never created, never cut): a
   // plain file only, refused without waiting on a pipe or a device (neither
   // the check nor the open can block).
-  Descriptor Open(int access) const {
+  PosixFile Open(int access) const {
     struct stat st;
     if (name.empty()) ThrowErrno(EISDIR);
     if (!Stat(st)) ThrowErrno(ENOENT);
@@ -175,7 +173,7 @@ struct LockedFile::Place {
     if (file.get() < 0) ThrowErrno(errno);
     if (Calls().fstat(file.get(), &st) != 0) ThrowErrno(errno);
     if (!S_ISREG(st.st_mode)) ThrowErrno(EACCES);  // swapped for something else since it was looked at
-    return file;
+    return PosixFile(std::move(file), static_cast<std::uint64_t>(st.st_size));
   }
 };
 
@@ -209,14 +207,14 @@ bool LockedFile::Exists() const {
 }
 
 std::string LockedFile::Read() const {
-  PosixFile file(place_->Open(O_RDONLY));
+  PosixFile file = place_->Open(O_RDONLY);
   std::string content = ReadWhole(file);
   file.Close();
   return content;
 }
 
 void LockedFile::ReadInParts(const std::function<bool(std::string_view)>& take) const {
-  PosixFile file(place_->Open(O_RDONLY));
+  PosixFile file = place_->Open(O_RDONLY);
   platform::ReadInParts(file, take);
   file.Close();
 }
@@ -254,7 +252,7 @@ class PosixTarget final : public ReplaceTarget {
     }
     if (Calls().fchmod(fd, old_->st_mode & 0777) != 0) ThrowErrno(errno);
     if (S_ISREG(old_->st_mode)) {  // a reset also replaces a pipe, which is never opened
-      PosixFile old(place_.Open(O_RDONLY));
+      const PosixFile old = place_.Open(O_RDONLY);
       CopyAcl(old.fd(), fd);
     }
   }
@@ -298,15 +296,12 @@ void LockedFile::Replace(std::string_view content) const {
   // A replace never changes the owner, and a folder that takes no new file
   // is no obstacle: the file is rewritten in place then, as a plain write
   // would, if it opens for writing.
-  if (exists && S_ISREG(old.st_mode) && !CanKeepOwner(old)) {
-    PosixFile file(place_->Open(O_WRONLY));
-    RewriteInPlace(file, content);
-    return;
+  if (!exists || !S_ISREG(old.st_mode) || CanKeepOwner(old)) {
+    PosixTarget target(*place_, exists ? &old : nullptr);
+    if (ReplaceAtomically(target, content)) return;
+    if (!exists || !S_ISREG(old.st_mode)) ThrowErrno(EACCES);  // as a plain create in that folder
   }
-  PosixTarget target(*place_, exists ? &old : nullptr);
-  if (ReplaceAtomically(target, content)) return;
-  if (!exists || !S_ISREG(old.st_mode)) ThrowErrno(EACCES);  // as a plain create in that folder
-  PosixFile file(place_->Open(O_WRONLY));
+  PosixFile file = place_->Open(O_WRONLY);
   RewriteInPlace(file, content);
 }
 

@@ -214,13 +214,10 @@ class WinFile final : public OpenFile {
     if (!::WriteFile(handle_.get(), data, chunk, &written, nullptr)) ThrowLastError();
     return written;
   }
-  std::uint64_t Size() override {
-    LARGE_INTEGER size{};
-    return ::GetFileSizeEx(handle_.get(), &size) && size.QuadPart > 0 ? static_cast<std::uint64_t>(size.QuadPart) : 0;
-  }
+  std::uint64_t Size() override { return CurrentSize(); }
   // Setting the end allocates the space, so a full disk fails here.
   void Reserve(std::uint64_t size) override {
-    if (size > Size()) SetEnd(size);
+    if (size > CurrentSize()) SetEnd(size);
   }
   void Truncate(std::uint64_t size) override { SetEnd(size); }
   void Rewind() override { MoveTo(0); }
@@ -230,6 +227,10 @@ class WinFile final : public OpenFile {
   void Close() override { handle_.Close(); }
 
  private:
+  std::uint64_t CurrentSize() const {
+    LARGE_INTEGER size{};
+    return ::GetFileSizeEx(handle_.get(), &size) && size.QuadPart > 0 ? static_cast<std::uint64_t>(size.QuadPart) : 0;
+  }
   void MoveTo(std::uint64_t at) {
     LARGE_INTEGER position{};
     position.QuadPart = static_cast<LONGLONG>(at);

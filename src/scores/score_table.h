@@ -56,11 +56,8 @@ class ScoreTable {
   // The content given to the constructor.
   std::string_view content() const { return content_; }
 
-  // Sets the row at the place (1 to 100).
-  void Set(int place, const Row& row) {
-    rows_[static_cast<std::size_t>(place - 1)] = {
-        .name = Keep(row.name), .points = row.points, .time = row.time, .date = Keep(row.date)};
-  }
+  // Sets the row at the place (1 to 100); its texts are copied in.
+  void Set(int place, const Row& row) { SetRead(place, {row.name, row.points, row.time, row.date}); }
 
   // Sets a row read from the content: its texts view the content (any text
   // that does not is copied). Inline: a load sets all 100.

@@ -1,0 +1,50 @@
+// The names a confined folder takes and refuses, on both systems: "\" and
+// "/" both separate folders, and no name leads out of the folder. (Links
+// that lead out are refused too; find_place-posix_test.cpp has them.)
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+
+#include "common/error.h"
+#include "platform/platform.h"
+
+namespace scores::platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(ConfinedFolder, TakesNamesInsideAndRefusesEveryWayOut) {
+  const fs::path root =
+      fs::temp_directory_path() /
+      ("scores-confined-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+  const fs::path movie = root / "movie";
+  fs::create_directories(movie / "sub");
+  const Folder confined = Folder::Confined(movie.string());
+  struct Case {
+    const char* name;
+    int number;         // 0 where it is written
+    const char* lands;  // where, below the movie's folder
+  };
+  const Case cases[] = {
+      {"t.txt", 0, "t.txt"},    {"sub\\a.txt", 0, "sub/a.txt"}, {"sub/b.txt", 0, "sub/b.txt"},
+      {"../x.txt", 5, nullptr}, {"..\\x.txt", 5, nullptr},      {"sub/../../x.txt", 5, nullptr},
+      {"/x.txt", 5, nullptr},   {"\\x.txt", 5, nullptr},
+  };
+  for (const Case& c : cases) {
+    int number = 0;
+    try {
+      LockedFile(confined, c.name).Replace("x");
+    } catch (const Error& e) {
+      number = e.number();
+    }
+    EXPECT_EQ(number, c.number) << c.name;
+    if (c.lands != nullptr) EXPECT_TRUE(fs::exists(movie / c.lands)) << c.name;
+  }
+  EXPECT_FALSE(fs::exists(root / "x.txt"));
+  fs::remove_all(root);
+}
+
+}  // namespace
+}  // namespace scores::platform
