@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string_view>
 #include <vector>
@@ -64,6 +65,25 @@ void RequireFollowable(int dir_fd, const struct stat& link) {
   if (Calls().fstat(dir_fd, &dir) != 0) ThrowErrno(errno);
   const bool shared = (dir.st_mode & S_ISVTX) && (dir.st_mode & S_IWOTH);
   if (shared && link.st_uid != ::geteuid() && link.st_uid != dir.st_uid) ThrowErrno(EACCES);
+}
+
+std::string ConfinedName(std::string name) {
+  std::replace(name.begin(), name.end(), '\\', '/');
+  if (name.starts_with('/')) ThrowErrno(EACCES);
+  return name;
+}
+
+Descriptor OpenPlainFile(int dir_fd, const std::string& name, int access, std::uint64_t& size) {
+  struct stat st;
+  if (Calls().fstatat(dir_fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) ThrowErrno(errno);
+  if (S_ISDIR(st.st_mode)) ThrowErrno(EISDIR);
+  if (!S_ISREG(st.st_mode)) ThrowErrno(EACCES);
+  Descriptor file(Calls().openat(dir_fd, name.c_str(), access | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0));
+  if (file.get() < 0) ThrowErrno(errno);
+  if (Calls().fstat(file.get(), &st) != 0) ThrowErrno(errno);
+  if (!S_ISREG(st.st_mode)) ThrowErrno(EACCES);  // swapped for something else since it was looked at
+  size = static_cast<std::uint64_t>(st.st_size);
+  return file;
 }
 
 FoundPlace FindPlace(int start, const std::string& path, bool confined) {

@@ -31,4 +31,10 @@ Folder Folder::Confined(const std::string& path) {
   return folder;
 }
 
+Folder Folder::Again() const {
+  Descriptor dir(Calls().dup(handle_->dir.get()));
+  if (dir.get() < 0) ThrowErrno(errno);
+  return Folder(std::make_unique<Handle>(Handle{std::move(dir), handle_->confined}));
+}
+
 }  // namespace scores::platform

@@ -62,15 +62,6 @@ void RemoveStaleTemporaries(int dir_fd) {
   Calls().closedir(dir);
 }
 
-// A name as a confined folder takes it: "\\" separates folders too, and a
-// name that starts with a separator (one that names a file elsewhere on
-// another system) is refused.
-std::string ConfinedName(std::string name) {
-  std::replace(name.begin(), name.end(), '\\', '/');
-  if (name.starts_with('/')) ThrowErrno(EACCES);
-  return name;
-}
-
 // Whether a link stands at the name of the found place now, one that may be
 // followed; a link that may not be followed raises error 5.
 bool LinkAppeared(const FoundPlace& found) {
@@ -160,20 +151,12 @@ struct LockedFile::Place {
     return false;
   }
 
-  // The file opened for reading or writing (never created, never cut): a
-  // plain file only, refused without waiting on a pipe or a device (neither
-  // the check nor the open can block).
+  // The file opened for reading or writing (never created, never cut).
   PosixFile Open(int access) const {
-    struct stat st;
     if (name.empty()) ThrowErrno(EISDIR);
-    if (!Stat(st)) ThrowErrno(ENOENT);
-    if (S_ISDIR(st.st_mode)) ThrowErrno(EISDIR);
-    if (!S_ISREG(st.st_mode)) ThrowErrno(EACCES);
-    Descriptor file(Calls().openat(dir.get(), name.c_str(), access | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0));
-    if (file.get() < 0) ThrowErrno(errno);
-    if (Calls().fstat(file.get(), &st) != 0) ThrowErrno(errno);
-    if (!S_ISREG(st.st_mode)) ThrowErrno(EACCES);  // swapped for something else since it was looked at
-    return PosixFile(std::move(file), static_cast<std::uint64_t>(st.st_size));
+    std::uint64_t size = 0;
+    Descriptor file = OpenPlainFile(dir.get(), name, access, size);
+    return PosixFile(std::move(file), size);
   }
 };
 

@@ -143,6 +143,8 @@ Folder Folder::Confined(const std::string& path) {
   return Folder(std::make_unique<Handle>(Handle{Widen(path, CP_UTF8), true}));
 }
 
+Folder Folder::Again() const { return Folder(std::make_unique<Handle>(*handle_)); }
+
 std::string TodayText() {
   char text[128];
   const int length = ::GetDateFormatA(LOCALE_USER_DEFAULT, DATE_SHORTDATE, nullptr, nullptr, text, sizeof text);

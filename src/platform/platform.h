@@ -59,6 +59,9 @@ class Folder {
   // climbs above the folder with "..", or follows a link that leads out of
   // it is refused with error 5.
   static Folder Confined(const std::string& path);
+  // The same folder, held once more and confined as this one is, for a
+  // caller that hands its folder to one command after another.
+  Folder Again() const;
 
   ~Folder();
   Folder(Folder&&) noexcept;

@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <cstdint>
+
 #include "platform/platform.h"
 
 namespace scores::platform {
@@ -116,6 +118,17 @@ struct FoundPlace {
 // not read is no obstacle. A symbolic link is followed, also at the end, but
 // only where FollowableLink allows it.
 FoundPlace FindPlace(int start, const std::string& path, bool confined = false);
+
+// A name as a confined folder takes it: "\\" separates folders too, and a
+// name that starts with a separator (one that names a file elsewhere on
+// another system) is refused with error 5.
+std::string ConfinedName(std::string name);
+
+// The plain file at the name in the directory, opened for reading or
+// writing (never created, never cut), with the size its open learnt. Anything
+// else is refused without waiting on it (neither the check nor the open can
+// block): a directory with EISDIR, a pipe, a device or a link with error 5.
+Descriptor OpenPlainFile(int dir_fd, const std::string& name, int access, std::uint64_t& size);
 
 // The rule of the kernel's protected_symlinks, whatever the system's setting:
 // in a sticky world-writable directory a link is followed only when its

@@ -1,0 +1,175 @@
+// The browser program's system calls on POSIX.
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/random.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+
+#include "common/file_path.h"
+#include "platform/posix_layer.h"
+#include "platform/web_platform.h"
+
+extern char** environ;
+
+namespace scores::platform {
+
+struct ReadableFile::Handle {
+  Descriptor file;
+  std::uint64_t size = 0;
+};
+
+ReadableFile::ReadableFile(const Folder& folder, const std::string& name) : handle_(std::make_unique<Handle>()) {
+  const bool confined = folder.handle().confined;
+  const FoundPlace found =
+      FindPlace(folder.handle().dir.get(), JoinPath(".", confined ? ConfinedName(name) : name, '/'), confined);
+  if (found.name.empty()) ThrowErrno(EACCES);
+  try {
+    handle_->file = OpenPlainFile(found.dir.get(), found.name, O_RDONLY, handle_->size);
+  } catch (const Error& error) {
+    if (error.number() != IoNumber(EISDIR)) throw;
+    ThrowErrno(EACCES);
+  }
+}
+
+ReadableFile::~ReadableFile() = default;
+ReadableFile::ReadableFile(ReadableFile&&) noexcept = default;
+ReadableFile& ReadableFile::operator=(ReadableFile&&) noexcept = default;
+
+std::uint64_t ReadableFile::Size() const { return handle_->size; }
+
+std::size_t ReadableFile::ReadAt(std::uint64_t offset, char* buffer, std::size_t size) const {
+  for (;;) {
+    const ssize_t got = ::pread(handle_->file.get(), buffer, size, static_cast<off_t>(offset));
+    if (got >= 0) return static_cast<std::size_t>(got);
+    if (errno != EINTR) ThrowErrno(errno);
+  }
+}
+
+ListeningSocket::ListeningSocket(std::uint16_t port) {
+  Descriptor socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  if (socket.get() < 0) ThrowErrno(errno);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(port);
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (::bind(socket.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    if (errno == EADDRINUSE) throw Error(10048, "the port is in use");
+    ThrowErrno(errno);
+  }
+  if (::listen(socket.get(), SOMAXCONN) != 0) ThrowErrno(errno);
+  socklen_t size = sizeof address;
+  if (::getsockname(socket.get(), reinterpret_cast<sockaddr*>(&address), &size) != 0) ThrowErrno(errno);
+  port_ = ntohs(address.sin_port);
+  socket_ = socket.Release();
+}
+
+ListeningSocket::~ListeningSocket() {
+  if (socket_ >= 0) ::close(static_cast<int>(socket_));
+}
+
+std::uintptr_t ListeningSocket::Release() { return static_cast<std::uintptr_t>(std::exchange(socket_, -1)); }
+
+std::string ProgramFile() {
+  std::error_code failed;
+  const std::filesystem::path path = std::filesystem::read_symlink("/proc/self/exe", failed);
+  if (failed) throw IoError(failed.value() == ENOENT ? 2 : IoNumber(failed.value()));
+  return path.string();
+}
+
+std::string RandomBytes(std::size_t count) {
+  std::string bytes(count, '\0');
+  for (std::size_t got = 0; got < count;) {
+    const ssize_t n = ::getrandom(bytes.data() + got, count - got, 0);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ThrowErrno(errno);
+    }
+    got += static_cast<std::size_t>(n);
+  }
+  return bytes;
+}
+
+namespace {
+
+sigset_t StopSet() {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGINT);
+  sigaddset(&set, SIGTERM);
+  return set;
+}
+
+// The folder for the forwarding page: the user's runtime folder, which only
+// the user can enter; else a new folder of the user's own in the temporary
+// folder.
+std::string PrivateFolder(std::string& made) {
+  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime != nullptr && *runtime == '/') return runtime;
+  std::string pattern = (std::filesystem::temp_directory_path() / "scores-web-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) ThrowErrno(errno);
+  made = pattern;
+  return pattern;
+}
+
+std::string ForwardingPage(const std::string& address) {
+  // The address holds no character that HTML or a URL would take as markup.
+  return "<!doctype html><meta charset=\"utf-8\"><meta http-equiv=\"refresh\" content=\"0; url=" + address +
+         "\"><title>scores-web</title><a href=\"" + address + "\">" + address + "</a>\n";
+}
+
+}  // namespace
+
+StopSignals::StopSignals() {
+  const sigset_t set = StopSet();
+  pthread_sigmask(SIG_BLOCK, &set, nullptr);
+}
+
+void StopSignals::Wait() const {
+  const sigset_t set = StopSet();
+  int signal = 0;
+  while (sigwait(&set, &signal) != 0) {
+  }
+}
+
+BrowserStart::BrowserStart(const std::string& address) {
+  try {
+    const std::string folder = PrivateFolder(folder_);
+    page_ = folder + "/scores-web-" + std::to_string(::getpid()) + ".html";
+    Descriptor file(::open(page_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (file.get() < 0) {
+      const int failure = errno;
+      page_.clear();
+      ThrowErrno(failure);
+    }
+    const std::string text = ForwardingPage(address);
+    if (::write(file.get(), text.data(), text.size()) != static_cast<ssize_t>(text.size())) ThrowErrno(errno);
+  } catch (const Error& error) {
+    warning_ = "could not write the page that opens the browser: " + error.text();
+    return;
+  }
+  char* argv[] = {const_cast<char*>("xdg-open"), page_.data(), nullptr};
+  pid_t child = 0;
+  if (posix_spawnp(&child, "xdg-open", nullptr, nullptr, argv, environ) != 0) {
+    warning_ = "no browser opened: xdg-open is missing (Debian: apt-get install xdg-utils); open the address above";
+    return;
+  }
+  int status = 0;
+  if (::waitpid(child, &status, 0) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    warning_ = "no browser opened: xdg-open failed; open the address above";
+  }
+}
+
+BrowserStart::~BrowserStart() {
+  if (!page_.empty()) ::unlink(page_.c_str());
+  if (!folder_.empty()) ::rmdir(folder_.c_str());
+}
+
+}  // namespace scores::platform

@@ -1,0 +1,92 @@
+#pragma once
+
+// What the browser program asks of the operating system besides what a run
+// of the program asks (platform.h). One implementation per platform; linked
+// into the browser program only.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/platform.h"
+
+namespace scores::platform {
+
+// A plain file of a folder, open for reading, for serving a folder's files:
+// the name is found as a run finds its file (kept inside a confined folder),
+// and anything but a plain file is refused without waiting on it (a
+// directory with error 5 too, so that no folder is ever listed).
+class ReadableFile {
+ public:
+  ReadableFile(const Folder& folder, const std::string& name);
+  ~ReadableFile();
+  ReadableFile(ReadableFile&&) noexcept;
+  ReadableFile& operator=(ReadableFile&&) noexcept;
+
+  // The size the file had when it was opened.
+  std::uint64_t Size() const;
+  // Up to size bytes from the offset; 0 at the end.
+  std::size_t ReadAt(std::uint64_t offset, char* buffer, std::size_t size) const;
+
+  struct Handle;  // the platform's own
+
+ private:
+  std::unique_ptr<Handle> handle_;
+};
+
+// A TCP socket listening on 127.0.0.1 only, at the port or (0) at a free one,
+// that no other socket may share: no address or port reuse is asked for. A
+// port in use is error 10048, as Windows numbers it (WSAEADDRINUSE). The server library takes it over.
+class ListeningSocket {
+ public:
+  explicit ListeningSocket(std::uint16_t port);
+  ~ListeningSocket();
+  ListeningSocket(const ListeningSocket&) = delete;
+  ListeningSocket& operator=(const ListeningSocket&) = delete;
+
+  std::uint16_t port() const { return port_; }
+  // The system's handle, for the library; it closes it from then on.
+  std::uintptr_t Release();
+
+ private:
+  std::intptr_t socket_ = -1;
+  std::uint16_t port_ = 0;
+};
+
+// The path of this program's file.
+std::string ProgramFile();
+
+// Bytes from the system's cryptographic random source.
+std::string RandomBytes(std::size_t count);
+
+// SIGINT and SIGTERM (on Windows, Ctrl+C and the console's closing) held
+// back from the moment this is made, in this thread and every thread it
+// starts later, so that Wait can take them.
+class StopSignals {
+ public:
+  StopSignals();
+  // Until one arrives.
+  void Wait() const;
+};
+
+// Opens the address in the user's browser without putting it on any command
+// line (where other users could read it): through a page only this user can
+// read, which forwards to it and is removed when the object goes. A missing
+// browser is no error: the warning tells what went wrong, and is empty when
+// the browser was started.
+class BrowserStart {
+ public:
+  explicit BrowserStart(const std::string& address);
+  ~BrowserStart();
+  BrowserStart(const BrowserStart&) = delete;
+  BrowserStart& operator=(const BrowserStart&) = delete;
+
+  const std::string& warning() const { return warning_; }
+
+ private:
+  std::string page_;
+  std::string folder_;  // made for the page, where the user has no runtime folder
+  std::string warning_;
+};
+
+}  // namespace scores::platform

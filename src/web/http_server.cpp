@@ -1,0 +1,129 @@
+#include "web/http_server.h"
+
+#include <microhttpd.h>
+
+#include <cstring>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+namespace scores::web {
+namespace {
+
+constexpr unsigned kHeaderMemory = 32 * 1024;  // request line and headers
+constexpr unsigned kMostConnections = 64;
+constexpr unsigned kIdleSeconds = 10;
+
+// What one request has brought so far.
+struct Pending {
+  std::string body;
+  bool too_long = false;
+};
+
+std::string Header(MHD_Connection* connection, const char* name) {
+  const char* value = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, name);
+  return value == nullptr ? std::string() : std::string(value);
+}
+
+MHD_Result Queue(MHD_Connection* connection, const Response& answer) {
+  MHD_Response* response = nullptr;
+  if (answer.file) {
+    auto* file = new std::shared_ptr<platform::ReadableFile>(answer.file);
+    response = MHD_create_response_from_callback(
+        answer.file->Size(), 64 * 1024,
+        [](void* cls, std::uint64_t position, char* buffer, std::size_t size) -> ssize_t {
+          try {
+            const std::size_t got =
+                (*static_cast<std::shared_ptr<platform::ReadableFile>*>(cls))->ReadAt(position, buffer, size);
+            return got == 0 ? MHD_CONTENT_READER_END_OF_STREAM : static_cast<ssize_t>(got);
+          } catch (...) {
+            return MHD_CONTENT_READER_END_WITH_ERROR;
+          }
+        },
+        file, [](void* cls) { delete static_cast<std::shared_ptr<platform::ReadableFile>*>(cls); });
+    if (response == nullptr) delete file;
+  } else {
+    response = MHD_create_response_from_buffer(answer.body.size(), const_cast<char*>(answer.body.data()),
+                                               MHD_RESPMEM_MUST_COPY);
+  }
+  if (response == nullptr) return MHD_NO;
+  MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, answer.content_type.c_str());
+  for (const auto& [name, value] : answer.headers) MHD_add_response_header(response, name.c_str(), value.c_str());
+  const MHD_Result queued = MHD_queue_response(connection, static_cast<unsigned>(answer.status), response);
+  MHD_destroy_response(response);
+  return queued;
+}
+
+// Whether a Content-Length announces a body this server takes. A length it
+// cannot read is left to the library, which refuses it.
+bool FitsBody(const std::string& length) {
+  if (length.find_first_not_of("0123456789") != std::string::npos) return true;
+  return length.size() <= 12 && std::stoull(length) <= kLongestBody;
+}
+
+Response Refusal(int status, const char* text) {
+  Response response;
+  response.status = status;
+  response.body = text;
+  response.headers.emplace_back("Connection", "close");
+  return response;
+}
+
+}  // namespace
+
+HttpServer::HttpServer(std::uintptr_t listening_socket, std::function<Response(const Request&)> answer)
+    : answer_(std::move(answer)) {
+  const MHD_AccessHandlerCallback handle = [](void* cls, MHD_Connection* connection, const char* url,
+                                              const char* method, const char*, const char* upload_data,
+                                              std::size_t* upload_data_size, void** state) -> MHD_Result {
+    auto& server = *static_cast<HttpServer*>(cls);
+    if (*state == nullptr) {
+      auto pending = std::make_unique<Pending>();
+      // A body announced too long is refused before any of it is read.
+      const std::string length = Header(connection, MHD_HTTP_HEADER_CONTENT_LENGTH);
+      if (!length.empty() && !FitsBody(length)) {
+        *state = pending.release();
+        return Queue(connection, Refusal(413, "The request is too long.\n"));
+      }
+      *state = pending.release();
+      return MHD_YES;
+    }
+    auto& pending = *static_cast<Pending*>(*state);
+    if (*upload_data_size != 0) {
+      if (pending.body.size() + *upload_data_size > kLongestBody) {
+        pending.too_long = true;
+        pending.body.clear();
+      } else if (!pending.too_long) {
+        pending.body.append(upload_data, *upload_data_size);
+      }
+      *upload_data_size = 0;
+      return MHD_YES;
+    }
+    if (pending.too_long) return Queue(connection, Refusal(413, "The request is too long.\n"));
+    Request request{method,
+                    url,
+                    Header(connection, MHD_HTTP_HEADER_HOST),
+                    Header(connection, MHD_HTTP_HEADER_ORIGIN),
+                    Header(connection, "Sec-Fetch-Site"),
+                    std::move(pending.body)};
+    try {
+      return Queue(connection, server.answer_(request));
+    } catch (const std::exception&) {
+      return Queue(connection, Refusal(500, "The server could not answer.\n"));
+    }
+  };
+  const MHD_RequestCompletedCallback completed = [](void*, MHD_Connection*, void** state, MHD_RequestTerminationCode) {
+    delete static_cast<Pending*>(*state);
+    *state = nullptr;
+  };
+  daemon_ = MHD_start_daemon(MHD_USE_AUTO | MHD_USE_INTERNAL_POLLING_THREAD, 0, nullptr, nullptr, handle, this,
+                             MHD_OPTION_LISTEN_SOCKET, static_cast<MHD_socket>(listening_socket),
+                             MHD_OPTION_CONNECTION_MEMORY_LIMIT, static_cast<std::size_t>(kHeaderMemory),
+                             MHD_OPTION_CONNECTION_LIMIT, kMostConnections, MHD_OPTION_CONNECTION_TIMEOUT, kIdleSeconds,
+                             MHD_OPTION_NOTIFY_COMPLETED, completed, nullptr, MHD_OPTION_END);
+  if (daemon_ == nullptr) throw std::runtime_error("the HTTP server did not start");
+}
+
+HttpServer::~HttpServer() { MHD_stop_daemon(daemon_); }
+
+}  // namespace scores::web

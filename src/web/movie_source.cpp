@@ -1,0 +1,40 @@
+#include "web/movie_source.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "common/error.h"
+#include "web/projector.h"
+
+namespace scores::web {
+namespace {
+
+bool IsProjector(const std::filesystem::path& path) {
+  std::string extension = path.extension().string();
+  for (char& c : extension) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  return extension == ".exe";
+}
+
+}  // namespace
+
+MovieSource OpenMovie(const std::string& path) {
+  const std::filesystem::path movie(path);
+  std::ifstream file(movie, std::ios::binary);
+  if (!file || std::filesystem::is_directory(movie)) throw Error(0, "cannot read the movie '%s'", path);
+  MovieSource source;
+  source.folder = movie.has_parent_path() ? movie.parent_path().string() : ".";
+  if (!IsProjector(movie)) {
+    source.name = movie.filename().string();
+    return source;
+  }
+  const std::string projector((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  if (!file.eof() && file.fail()) throw Error(0, "cannot read the movie '%s'", path);
+  const std::optional<std::string_view> inside = MovieInProjector(projector);
+  if (!inside) throw Error(0, "'%s' is no projector that carries a movie", path);
+  source.name = "movie.swf";
+  source.bytes = std::string(*inside);
+  return source;
+}
+
+}  // namespace scores::web

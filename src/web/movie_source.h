@@ -1,0 +1,22 @@
+#pragma once
+
+// The movie the browser program serves: a .swf in its folder, or the movie
+// carried inside a Windows projector, read out of it and served as
+// "movie.swf" from the projector's folder.
+
+#include <optional>
+#include <string>
+
+namespace scores::web {
+
+struct MovieSource {
+  std::string folder;                // the movie's folder, whose files the movie loads and writes
+  std::string name;                  // the movie's name in it, as the page loads it
+  std::optional<std::string> bytes;  // the movie out of a projector; else it is the folder's own file
+};
+
+// The movie at the path the user gave; a file that cannot be read, or a
+// projector that carries no movie, raises Error 0 saying so.
+MovieSource OpenMovie(const std::string& path);
+
+}  // namespace scores::web

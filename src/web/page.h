@@ -1,0 +1,25 @@
+#pragma once
+
+// The page that plays the movie in Ruffle, its script, and the policy that
+// keeps its traffic on this server.
+
+#include <string>
+#include <string_view>
+
+namespace scores::web {
+
+// Where the program's own files lie under the secret: a name no movie's file
+// is likely to have.
+inline constexpr std::string_view kOwnFolder = ".scores-web/";
+
+// The page for the movie (its file name in the movie's folder).
+std::string PageHtml(std::string_view movie_name);
+
+// The page's script: plays the movie and carries out its fscommands.
+std::string_view PageScript();
+
+// The Content-Security-Policy of the page: scripts from this server only
+// (and Ruffle's WebAssembly), no connection to any other host.
+std::string_view PagePolicy();
+
+}  // namespace scores::web

@@ -1,0 +1,109 @@
+#include "web/request_rules.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+namespace scores::web {
+namespace {
+
+std::string Lower(std::string_view text) {
+  std::string lower(text);
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+  return lower;
+}
+
+}  // namespace
+
+bool HostAllowed(std::string_view host, std::uint16_t port) {
+  const std::string suffix = ":" + std::to_string(port);
+  const std::string lower = Lower(host);
+  return lower == "127.0.0.1" + suffix || lower == "localhost" + suffix;
+}
+
+bool CommandAllowed(std::string_view origin, std::string_view fetch_site, std::uint16_t port) {
+  const std::string suffix = ":" + std::to_string(port);
+  return (origin == "http://127.0.0.1" + suffix || origin == "http://localhost" + suffix) &&
+         fetch_site == "same-origin";
+}
+
+bool SameSecret(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  unsigned char difference = 0;
+  for (std::size_t i = 0; i < a.size(); ++i) difference |= static_cast<unsigned char>(a[i] ^ b[i]);
+  return difference == 0;
+}
+
+std::optional<std::string_view> PathUnderSecret(std::string_view path, std::string_view secret) {
+  if (!path.starts_with('/')) return std::nullopt;
+  path.remove_prefix(1);
+  const std::size_t end = path.find('/');
+  if (end == std::string_view::npos || !SameSecret(path.substr(0, end), secret)) return std::nullopt;
+  return path.substr(end + 1);
+}
+
+std::string_view ContentType(std::string_view name) {
+  static constexpr std::array<std::pair<std::string_view, std::string_view>, 13> kTypes{{
+      {"swf", "application/x-shockwave-flash"},
+      {"txt", "text/plain"},
+      {"dat", "text/plain"},
+      {"xml", "text/xml"},
+      {"html", "text/html"},
+      {"htm", "text/html"},
+      {"js", "text/javascript"},
+      {"wasm", "application/wasm"},
+      {"mp3", "audio/mpeg"},
+      {"wav", "audio/wav"},
+      {"jpg", "image/jpeg"},
+      {"png", "image/png"},
+      {"gif", "image/gif"},
+  }};
+  const std::size_t dot = name.find_last_of("./\\");
+  if (dot != std::string_view::npos && name[dot] == '.') {
+    const std::string extension = Lower(name.substr(dot + 1));
+    for (const auto& [known, type] : kTypes) {
+      if (extension == known) return type;
+    }
+    if (extension == "jpeg") return "image/jpeg";
+  }
+  return "application/octet-stream";
+}
+
+std::string JsonString(std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string json = "\"";
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      json += '\\';
+      json += c;
+    } else if (byte < 0x20 || byte == 0x7f) {
+      json += "\\u00";
+      json += kHex[byte >> 4];
+      json += kHex[byte & 0xf];
+    } else {
+      json += c;
+    }
+  }
+  return json + "\"";
+}
+
+std::string PercentEncoded(std::string_view text) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string encoded;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+        c == '_' || c == '~') {
+      encoded += c;
+    } else {
+      encoded += '%';
+      encoded += kHex[byte >> 4];
+      encoded += kHex[byte & 0xf];
+    }
+  }
+  return encoded;
+}
+
+}  // namespace scores::web

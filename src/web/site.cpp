@@ -1,0 +1,115 @@
+#include "web/site.h"
+
+#include <cstdio>
+
+#include "common/error.h"
+#include "web/exec_run.h"
+#include "web/page.h"
+#include "web/request_rules.h"
+
+namespace scores::web {
+namespace {
+
+Response Status(int status, std::string text) {
+  Response response;
+  response.status = status;
+  response.body = std::move(text) + "\n";
+  return response;
+}
+
+Response Text(std::string_view content_type, std::string body) {
+  Response response;
+  response.content_type = content_type;
+  response.body = std::move(body);
+  return response;
+}
+
+std::string OutcomeJson(const ExecOutcome& outcome) {
+  std::string json = std::string("{\"ran\":") + (outcome.ran ? "true" : "false") + ",\"dialog\":";
+  if (outcome.dialog) {
+    json +=
+        "{\"caption\":" + JsonString(outcome.dialog->caption) + ",\"text\":" + JsonString(outcome.dialog->text) + "}";
+  } else {
+    json += "null";
+  }
+  return json + "}";
+}
+
+bool Reads(const Request& request) { return request.method == "GET" || request.method == "HEAD"; }
+
+}  // namespace
+
+Response Site::Answer(const Request& request) const {
+  Response response = [&] {
+    if (!HostAllowed(request.host, setup_.port)) return Status(403, "This server answers to 127.0.0.1 only.");
+    const std::optional<std::string_view> rest = PathUnderSecret(request.path, setup_.secret);
+    if (!rest) {
+      if (request.path.size() > 1 && SameSecret(std::string_view(request.path).substr(1), setup_.secret)) {
+        Response moved = Status(308, "");
+        moved.headers.emplace_back("Location", request.path + "/");
+        return moved;
+      }
+      return Status(404, "Not found.");
+    }
+    const std::string own = std::string(kOwnFolder);
+    if (*rest == own + "exec") return Command(request);
+    if (!Reads(request)) {
+      Response refused = Status(405, "Only GET and HEAD.");
+      refused.headers.emplace_back("Allow", "GET, HEAD");
+      return refused;
+    }
+    if (rest->empty()) {
+      Response page = Text("text/html; charset=utf-8", PageHtml(setup_.movie_name));
+      page.headers.emplace_back("Content-Security-Policy", std::string(PagePolicy()));
+      return page;
+    }
+    if (*rest == own + "page.js") return Text("text/javascript; charset=utf-8", std::string(PageScript()));
+    if (rest->starts_with(own + "ruffle/")) {
+      if (!setup_.ruffle) return Status(404, "Not found.");
+      return File(*setup_.ruffle, rest->substr(own.size() + 7));
+    }
+    if (setup_.movie_bytes && *rest == setup_.movie_name) {
+      return Text(ContentType(setup_.movie_name), *setup_.movie_bytes);
+    }
+    return File(setup_.movie_folder, *rest);
+  }();
+  response.headers.emplace_back("Cache-Control", "no-store");
+  response.headers.emplace_back("X-Content-Type-Options", "nosniff");
+  return response;
+}
+
+Response Site::Command(const Request& request) const {
+  if (request.method != "POST") {
+    Response refused = Status(405, "Only POST.");
+    refused.headers.emplace_back("Allow", "POST");
+    return refused;
+  }
+  if (!CommandAllowed(request.origin, request.fetch_site, setup_.port)) {
+    return Status(403, "Commands come from this server's own page only.");
+  }
+  const ExecOutcome outcome = RunExec(request.body, [this] { return setup_.movie_folder.Again(); });
+  if (!outcome.ran) {
+    const std::string line = "scores-web: exec of another program, nothing started: " + OneLine(request.body);
+    if (log_) {
+      log_(line);
+    } else {
+      std::fprintf(stderr, "%s\n", line.c_str());
+    }
+  }
+  return Text("application/json", OutcomeJson(outcome));
+}
+
+Response Site::File(const platform::Folder& folder, std::string_view name) const {
+  try {
+    Response response;
+    response.content_type = ContentType(name);
+    response.file = std::make_shared<platform::ReadableFile>(folder, std::string(name));
+    return response;
+  } catch (const Error&) {
+    // Missing, outside the folder, a link out, a device or a folder: all
+    // look alike to the page.
+    return Status(404, "Not found.");
+  }
+}
+
+}  // namespace scores::web

@@ -1,0 +1,65 @@
+#pragma once
+
+// What the browser program answers to each request, decided apart from the
+// HTTP library: the page, Ruffle's files, the movie, the files of the
+// movie's folder, and the movie's commands. Every path lies under the
+// secret; anything else is not found.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/platform.h"
+#include "platform/web_platform.h"
+
+namespace scores::web {
+
+struct Request {
+  std::string method;
+  std::string path;  // decoded, as the client named it
+  std::string host;
+  std::string origin;
+  std::string fetch_site;  // Sec-Fetch-Site
+  std::string body;
+};
+
+struct Response {
+  int status = 200;
+  std::string content_type = "text/plain; charset=utf-8";
+  std::vector<std::pair<std::string, std::string>> headers;
+  std::string body;
+  std::shared_ptr<platform::ReadableFile> file;  // served instead of the body where set
+};
+
+struct SiteSetup {
+  std::string secret;
+  std::uint16_t port = 0;
+  platform::Folder movie_folder;           // confined
+  std::optional<platform::Folder> ruffle;  // confined; missing where Ruffle was not found
+  std::string movie_name;                  // the page's movie, in the movie's folder
+  std::optional<std::string> movie_bytes;  // the movie read out of a projector, served as movie_name
+};
+
+class Site {
+ public:
+  explicit Site(SiteSetup setup) : setup_(std::move(setup)) {}
+
+  Response Answer(const Request& request) const;
+  const std::string& secret() const { return setup_.secret; }
+
+  // Where a refused exec is told (one line each); standard error by default.
+  void set_log(std::function<void(const std::string&)> log) { log_ = std::move(log); }
+
+ private:
+  Response Command(const Request& request) const;
+  Response File(const platform::Folder& folder, std::string_view name) const;
+
+  SiteSetup setup_;
+  std::function<void(const std::string&)> log_;
+};
+
+}  // namespace scores::web
