@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/platform.h"
+#include "web/movie_text.h"
 
 namespace scores::web {
 
@@ -23,7 +24,9 @@ struct ExecOutcome {
   std::optional<Dialog> dialog;
 };
 
-// Carries out the exec text (UTF-8) in the folder that open_folder gives.
-ExecOutcome RunExec(std::string_view text, const std::function<platform::Folder()>& open_folder);
+// Carries out the exec text (UTF-8) in the folder that open_folder gives,
+// storing the movie's texts in the coding it reads its files in (the table's
+// name stays UTF-8: it names a file, which the browser asks for in UTF-8).
+ExecOutcome RunExec(std::string_view text, MovieCoding coding, const std::function<platform::Folder()>& open_folder);
 
 }  // namespace scores::web

@@ -71,6 +71,7 @@ int Serve(const web::WebOptions& options) {
       .ruffle = platform::Folder::Confined(*ruffle),
       .movie_name = movie.name,
       .movie_bytes = std::move(movie.bytes),
+      .coding = movie.coding,
   });
   const std::string address = "http://127.0.0.1:" + std::to_string(port) + "/" + site.secret() + "/";
   web::HttpServer server(socket->Release(), [&site](const web::Request& request) { return site.Answer(request); });

@@ -25,7 +25,11 @@ MovieSource OpenMovie(const std::string& path) {
   MovieSource source;
   source.folder = movie.has_parent_path() ? movie.parent_path().string() : ".";
   if (!IsProjector(movie)) {
+    std::string header(4, '\0');
+    file.read(header.data(), 4);
+    header.resize(static_cast<std::size_t>(file.gcount()));
     source.name = movie.filename().string();
+    source.coding = CodingOfMovie(header);
     return source;
   }
   const std::string projector((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
@@ -34,6 +38,7 @@ MovieSource OpenMovie(const std::string& path) {
   if (!inside) throw Error(0, "'%s' is no projector that carries a movie", path);
   source.name = "movie.swf";
   source.bytes = std::string(*inside);
+  source.coding = CodingOfMovie(*source.bytes);
   return source;
 }
 

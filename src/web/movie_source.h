@@ -7,12 +7,15 @@
 #include <optional>
 #include <string>
 
+#include "web/movie_text.h"
+
 namespace scores::web {
 
 struct MovieSource {
   std::string folder;                // the movie's folder, whose files the movie loads and writes
   std::string name;                  // the movie's name in it, as the page loads it
   std::optional<std::string> bytes;  // the movie out of a projector; else it is the folder's own file
+  MovieCoding coding = MovieCoding::kUtf8;
 };
 
 // The movie at the path the user gave; a file that cannot be read, or a

@@ -87,7 +87,7 @@ Response Site::Command(const Request& request) const {
   if (!CommandAllowed(request.origin, request.fetch_site, setup_.port)) {
     return Status(403, "Commands come from this server's own page only.");
   }
-  const ExecOutcome outcome = RunExec(request.body, [this] { return setup_.movie_folder.Again(); });
+  const ExecOutcome outcome = RunExec(request.body, setup_.coding, [this] { return setup_.movie_folder.Again(); });
   if (!outcome.ran) {
     const std::string line = "scores-web: exec of another program, nothing started: " + OneLine(request.body);
     if (log_) {

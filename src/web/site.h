@@ -15,6 +15,7 @@
 
 #include "platform/platform.h"
 #include "platform/web_platform.h"
+#include "web/movie_text.h"
 
 namespace scores::web {
 
@@ -38,10 +39,11 @@ struct Response {
 struct SiteSetup {
   std::string secret;
   std::uint16_t port = 0;
-  platform::Folder movie_folder;           // confined
-  std::optional<platform::Folder> ruffle;  // confined; missing where Ruffle was not found
-  std::string movie_name;                  // the page's movie, in the movie's folder
-  std::optional<std::string> movie_bytes;  // the movie read out of a projector, served as movie_name
+  platform::Folder movie_folder;            // confined
+  std::optional<platform::Folder> ruffle;   // confined; missing where Ruffle was not found
+  std::string movie_name;                   // the page's movie, in the movie's folder
+  std::optional<std::string> movie_bytes;   // the movie read out of a projector, served as movie_name
+  MovieCoding coding = MovieCoding::kUtf8;  // what the movie reads its files in
 };
 
 class Site {

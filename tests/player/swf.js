@@ -19,14 +19,17 @@
 "use strict";
 
 const ACTION = {
-  end: 0x00, pop: 0x17, getVariable: 0x1c, setVariable: 0x1d, newObject: 0x40, add2: 0x47,
+  end: 0x00, play: 0x06, stop: 0x07, typeOf: 0x44, gotoFrame: 0x81, pop: 0x17, getVariable: 0x1c, setVariable: 0x1d, newObject: 0x40, add2: 0x47,
   getMember: 0x4e, setMember: 0x4f, callMethod: 0x52, enumerate2: 0x55, equals2: 0x49,
   storeRegister: 0x87, push: 0x96, jump: 0x99, getUrl2: 0x9a, defineFunction: 0x9b, if: 0x9d,
 };
 
 const u16 = (n) => Buffer.from([n & 0xff, (n >> 8) & 0xff]);
 const u32 = (n) => Buffer.from([n & 0xff, (n >> 8) & 0xff, (n >> 16) & 0xff, (n >>> 24) & 0xff]);
-const cstring = (s) => Buffer.concat([Buffer.from(s, "utf8"), Buffer.from([0])]);
+// Strings of a movie: UTF-8 from SWF 6 on, the Windows code page before
+// (latin1 here, which is code page 1252 from 0xA0 on).
+let stringCoding = "utf8";
+const cstring = (s) => Buffer.concat([Buffer.from(s, stringCoding), Buffer.from([0])]);
 
 // An action record: its code, and for codes from 0x80 on, a length and data.
 function action(code, data) {
@@ -149,4 +152,58 @@ function movie(file, { codepage = false } = {}) {
   return Buffer.concat([Buffer.from("FWS"), Buffer.from([8]), u32(8 + body.length), body]);
 }
 
-module.exports = { movie };
+// What a Flash 5 game does with this program: in its first frame, each
+// fscommand("exec", text) of the list and then, in the same frame,
+// loadVariablesNum(load, 0); then it waits, a frame at a time, until the
+// variable wait is defined, and reports each variable of show:
+//
+//   fscommand("exec", <text>);  ...                  // frame 1
+//   loadVariablesNum(<load>, 0);
+//   if (typeof(<wait>) != "undefined") {             // frame 2
+//     fscommand("seen:" + name, name); ...  fscommand("done", ""); stop();
+//   }
+//   gotoAndPlay(2);                                  // frame 3
+//
+// Without load, it reports "done" right after the execs. Version 5 is what
+// a Flash 5 game is; its strings are in the Windows code page.
+function gameMovie({ execs = [], load = null, wait = null, show = [], version = 5 }) {
+  stringCoding = version <= 5 ? "latin1" : "utf8";
+  try {
+    return gameMovieBody({ execs, load, wait, show, version });
+  } finally {
+    stringCoding = "utf8";
+  }
+}
+
+function gameMovieBody({ execs, load, wait, show, version }) {
+  const first = [...execs.map((text) => fscommandOf("exec", push(text)))];
+  const report = Buffer.concat([
+    ...show.map((name) => fscommandOf(`seen:${name}`, Buffer.concat([push(name), simple(ACTION.getVariable)]))),
+    fscommandOf("done", push("")),
+    simple(ACTION.stop),
+  ]);
+  const frames = [];
+  if (load === null) {
+    frames.push(Buffer.concat([...first, report, simple(ACTION.end)]));
+  } else {
+    // GetURL2 with LoadVariablesFlag (the high bit) and a level as target.
+    first.push(push(load, "_level0"), action(ACTION.getUrl2, Buffer.from([0x80])));
+    const undefinedYet = Buffer.concat([
+      push(wait), simple(ACTION.getVariable), simple(ACTION.typeOf), push("undefined"), simple(ACTION.equals2),
+    ]);
+    frames.push(Buffer.concat([...first, simple(ACTION.end)]));
+    frames.push(Buffer.concat([undefinedYet, branch(ACTION.if, report.length), report, simple(ACTION.end)]));
+    frames.push(Buffer.concat([action(ACTION.gotoFrame, u16(1)), simple(ACTION.play), simple(ACTION.end)]));
+  }
+  const body = Buffer.concat([
+    rect(550 * 20, 400 * 20),
+    Buffer.from([0, 12]),
+    u16(frames.length),
+    tag(9, Buffer.from([0xff, 0xff, 0xff])),
+    ...frames.flatMap((actions_) => [tag(12, actions_), tag(1, Buffer.alloc(0))]),
+    tag(0, Buffer.alloc(0)),
+  ]);
+  return Buffer.concat([Buffer.from("FWS"), Buffer.from([version]), u32(8 + body.length), body]);
+}
+
+module.exports = { movie, gameMovie };

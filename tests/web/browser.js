@@ -1,0 +1,210 @@
+// The real thing: movies made by tests/player/swf.js do what a Flash 5 game
+// does with this program, played by Ruffle in headless Chromium from
+// scores-web; the files on disk must be what the program itself writes,
+// byte for byte, and the movie must see what it wrote.
+//
+//   node browser.js SCORES-WEB SCORES WORK
+"use strict";
+
+const assert = require("assert/strict");
+const fs = require("fs");
+const path = require("path");
+const { execFileSync } = require("child_process");
+const { chromium } = require("playwright-core");
+const { gameMovie } = require("../player/swf.js");
+const { start } = require("./server.js");
+
+const [scoresWeb, scores, work] = process.argv.slice(2).map((p) => path.resolve(p));
+const TAB = "\t";
+const exec = (...tokens) => tokens.join(TAB);
+
+function freshFolder(name) {
+  const folder = path.join(work, name);
+  fs.rmSync(folder, { recursive: true, force: true });
+  fs.mkdirSync(folder, { recursive: true });
+  return folder;
+}
+
+// What the program itself writes for the same command, in a folder of its own.
+function programWrites(args, file) {
+  const folder = freshFolder("program-" + file);
+  execFileSync(scores, args, { cwd: folder });
+  return fs.readFileSync(path.join(folder, file));
+}
+
+// Plays the page until the movie says "done": every fscommand it logged
+// (seen:NAME values as seen), and the dialogs the page showed.
+async function play(browser, address) {
+  const tab = await browser.newPage();
+  const seen = {};
+  const commands = [];
+  let done;
+  const finished = new Promise((resolve) => { done = resolve; });
+  tab.on("console", (message) => {
+    const match = /^fscommand (\S+) (.*)$/s.exec(message.text());
+    if (!match) return;
+    const [, command, json] = match;
+    commands.push([command, JSON.parse(json)]);
+    if (command.startsWith("seen:")) seen[command.slice(5)] = JSON.parse(json);
+    if (command === "done") done();
+  });
+  const failures = [];
+  tab.on("pageerror", (error) => failures.push(String(error)));
+  tab.on("console", (message) => {
+    if (message.type() === "error" && /Content Security Policy|Refused/.test(message.text())) failures.push(message.text());
+  });
+  await tab.goto(address);
+  await Promise.race([finished, new Promise((_, reject) => setTimeout(() => reject(
+    new Error(`the movie did not finish; it said ${JSON.stringify(commands)}; page errors ${JSON.stringify(failures)}`)), 60000))]);
+  const dialog = await tab.evaluate(() => ({
+    open: document.getElementById("report").open,
+    caption: document.getElementById("caption").textContent,
+    text: document.getElementById("text").textContent,
+  }));
+  await tab.close();
+  return { seen, commands, dialog, failures };
+}
+
+const cases = [
+  {
+    name: "a Flash 5 game's entry, loaded back in the same frame",
+    movie: gameMovie({
+      execs: [exec("scores.exe", "hs_eintrag", "highscores.txt", '"Anna Maria"', "120")],
+      load: "highscores.txt", wait: "n1", show: ["n1", "p1"],
+    }),
+    check(folder, result) {
+      assert.deepEqual(result.seen, { n1: "Anna Maria", p1: "120" });
+      assert.deepEqual(fs.readFileSync(path.join(folder, "highscores.txt")),
+        programWrites(["hs_eintrag", "highscores.txt", "Anna Maria", "120"], "highscores.txt"));
+    },
+  },
+  {
+    name: "a setting, loaded back",
+    movie: gameMovie({ execs: [exec("scores", "config", "level", "3")], load: "config.dat", wait: "level", show: ["level"] }),
+    check(folder, result) {
+      assert.deepEqual(result.seen, { level: "3" });
+      assert.deepEqual(fs.readFileSync(path.join(folder, "config.dat")), programWrites(["config", "level", "3"], "config.dat"));
+    },
+  },
+  {
+    name: "a second-kind entry, loaded back",
+    movie: gameMovie({
+      execs: [exec("C:\\Spiele\\Scores.exe", "hs2_eintrag", "zeiten.txt", "Bob", "42")],
+      load: "zeiten.txt", wait: "name1", show: ["name1", "punkte1", "zeit1"],
+    }),
+    check(folder, result) {
+      assert.deepEqual(result.seen, { name1: "Bob", punkte1: "42", zeit1: "42" });
+      assert.deepEqual(fs.readFileSync(path.join(folder, "zeiten.txt")),
+        programWrites(["hs2_eintrag", "zeiten.txt", "Bob", "42"], "zeiten.txt"));
+    },
+  },
+  {
+    name: "a Flash 5 game's name beyond ASCII, stored in its code page and read back whole",
+    movie: gameMovie({
+      execs: [exec("scores.exe", "hs_eintrag", "t.txt", '"Jürgen Müller"', "7")],
+      load: "t.txt", wait: "n1", show: ["n1"],
+    }),
+    check(folder, result) {
+      assert.equal(result.seen.n1, "Jürgen Müller");
+      assert.ok(fs.readFileSync(path.join(folder, "t.txt")).includes(Buffer.from("&n1=Jürgen Müller&p1=7&", "latin1")));
+    },
+  },
+  {
+    name: "a Flash 6 movie's name beyond ASCII, stored as UTF-8 and read back whole",
+    movie: gameMovie({
+      execs: [exec("scores.exe", "hs_eintrag", "t.txt", '"Jürgen Łódź 日本"', "7")],
+      load: "t.txt", wait: "n1", show: ["n1"], version: 6,
+    }),
+    check(folder, result) {
+      assert.equal(result.seen.n1, "Jürgen Łódź 日本");
+      assert.ok(fs.readFileSync(path.join(folder, "t.txt")).includes(Buffer.from("&n1=Jürgen Łódź 日本&p1=7&")));
+    },
+  },
+  {
+    name: "a bad score through SCORES.EXE: the report as a dialog",
+    movie: gameMovie({ execs: [exec("SCORES.EXE", "hs_eintrag", "t.txt", "Anna", "12x")] }),
+    check(folder, result) {
+      assert.deepEqual(result.dialog, { open: true, caption: "Scores", text: "'12x' ist kein gültiger Integerwert." });
+    },
+  },
+  {
+    name: "an exec of another program starts nothing",
+    movie: gameMovie({ execs: [exec("sh", "-c", "touch x"), exec("cmd.exe", "/c", "echo>x"), "scores.exe;touch x"] }),
+    check(folder, result, server) {
+      assert.deepEqual(fs.readdirSync(folder).sort(), ["game.swf"]);
+      assert.equal(result.dialog.open, false);
+      const lines = server.stderr().trim().split("\n");
+      assert.equal(lines.length, 3, server.stderr());
+      assert.match(lines[0], /nothing started: sh\?-c\?touch x$/);
+    },
+  },
+  {
+    name: "a hostile movie writes nothing outside its folder",
+    movie: gameMovie({ execs: [exec("scores.exe", "hs_reset", "../x"), exec("scores.exe", "hs_reset", "..\\..\\.bashrc")] }),
+    check(folder, result) {
+      assert.ok(!fs.existsSync(path.join(folder, "..", "x")));
+      assert.equal(result.dialog.text, "Dateizugriff verweigert.");
+    },
+  },
+  {
+    name: "a projector .exe: its movie is read out of it",
+    projector: true,
+    movie: gameMovie({
+      execs: [exec("scores.exe", "hs_eintrag", "highscores.txt", '"Anna Maria"', "120")],
+      load: "highscores.txt", wait: "n1", show: ["n1", "p1"],
+    }),
+    check(folder, result) {
+      assert.deepEqual(result.seen, { n1: "Anna Maria", p1: "120" });
+      assert.deepEqual(fs.readdirSync(folder).sort(), ["game.exe", "highscores.txt"]);
+    },
+  },
+];
+
+// A projector as the test makes one: a stub, the movie, the marker and the
+// movie's length.
+function projector(movie) {
+  const length = Buffer.alloc(4);
+  length.writeUInt32LE(movie.length);
+  return Buffer.concat([Buffer.from("MZ" + "stub ".repeat(200)), movie, Buffer.from([0x56, 0x34, 0x12, 0xfa]), length]);
+}
+
+async function main() {
+  const browser = await chromium.launch({
+    executablePath: process.env.CHROMIUM || "/usr/bin/chromium",
+    headless: true,
+    args: ["--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
+      "--disable-component-update", "--disable-sync"],
+  });
+  let failed = 0;
+  try {
+    for (const c of cases) {
+      const folder = freshFolder("movie");
+      const file = path.join(folder, c.projector ? "game.exe" : "game.swf");
+      fs.writeFileSync(file, c.projector ? projector(c.movie) : c.movie);
+      const server = await start(scoresWeb, file);
+      try {
+        const result = await play(browser, server.address);
+        assert.deepEqual(result.failures, [], "the page ran without errors or refusals");
+        c.check(folder, result, server);
+        console.log(`ok   ${c.name}`);
+      } catch (error) {
+        failed++;
+        console.log(`FAIL ${c.name}: ${error.message}`);
+      } finally {
+        const { code } = await server.stop();
+        if (code !== 0) {
+          failed++;
+          console.log(`FAIL ${c.name}: scores-web ended with ${code} on SIGTERM`);
+        }
+      }
+    }
+  } finally {
+    await browser.close();
+  }
+  if (failed) process.exit(1);
+}
+
+main().catch((error) => {
+  console.error(`browser: ${error.stack || error}`);
+  process.exit(1);
+});
