@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "web/request_rules.h"
+
 namespace scores::web {
 namespace {
 
@@ -116,11 +118,19 @@ HttpServer::HttpServer(std::uintptr_t listening_socket, std::function<Response(c
     delete static_cast<Pending*>(*state);
     *state = nullptr;
   };
+  // The library's own decoding would let "%00" cut the path short.
+  using Unescape = std::size_t (*)(void*, MHD_Connection*, char*);
+  const Unescape unescape = [](void*, MHD_Connection*, char* text) -> std::size_t {
+    const std::string decoded = PercentDecoded(text);
+    std::memcpy(text, decoded.c_str(), decoded.size() + 1);
+    return decoded.size();
+  };
   daemon_ = MHD_start_daemon(MHD_USE_AUTO | MHD_USE_INTERNAL_POLLING_THREAD, 0, nullptr, nullptr, handle, this,
                              MHD_OPTION_LISTEN_SOCKET, static_cast<MHD_socket>(listening_socket),
                              MHD_OPTION_CONNECTION_MEMORY_LIMIT, static_cast<std::size_t>(kHeaderMemory),
                              MHD_OPTION_CONNECTION_LIMIT, kMostConnections, MHD_OPTION_CONNECTION_TIMEOUT, kIdleSeconds,
-                             MHD_OPTION_NOTIFY_COMPLETED, completed, nullptr, MHD_OPTION_END);
+                             MHD_OPTION_NOTIFY_COMPLETED, completed, nullptr, MHD_OPTION_UNESCAPE_CALLBACK, unescape,
+                             nullptr, MHD_OPTION_END);
   if (daemon_ == nullptr) throw std::runtime_error("the HTTP server did not start");
 }
 

@@ -1,0 +1,341 @@
+// What a hostile web page, another local user's program or a careless
+// client may send scores-web, one case each: every answer is checked, and
+// so is what is (not) on disk afterwards and that the server still answers.
+// Each line printed gives the case and what the server answered.
+//
+//   node safety.js SCORES-WEB WORK
+"use strict";
+
+const assert = require("assert/strict");
+const fs = require("fs");
+const net = require("net");
+const path = require("path");
+const { execFileSync } = require("child_process");
+const { start } = require("./server.js");
+
+const [scoresWeb, work] = process.argv.slice(2).map((p) => path.resolve(p));
+const root = path.join(work, "safety");
+const folder = path.join(root, "movie");
+const outside = path.join(root, "outside.txt");
+
+// Sends bytes as they stand (no client tidies the path or the headers) and
+// gives what came back before the server closed or the client gave up. The
+// bytes go in small pieces, and no more once the server has answered: a
+// server that refuses a long request answers before it has read it all, and
+// a reset for bytes it never read must not swallow that answer.
+function raw(port, bytes, { host = "127.0.0.1", wait = 10000 } = {}) {
+  const data = Buffer.from(bytes, typeof bytes === "string" ? "latin1" : undefined);
+  return new Promise((resolve, reject) => {
+    const socket = net.connect({ port, host });
+    const chunks = [];
+    let sent = 0;
+    let closed = false;
+    const timer = setTimeout(() => socket.destroy(), wait);
+    const send = () => {
+      if (closed || chunks.length) return;
+      if (sent >= data.length) return socket.end();
+      const piece = data.subarray(sent, sent + 16384);
+      sent += piece.length;
+      socket.write(piece, () => setTimeout(send, 1));
+    };
+    socket.on("connect", send);
+    socket.on("data", (d) => chunks.push(d));
+    socket.on("error", (error) => {
+      if (error.code !== "EPIPE" && error.code !== "ECONNRESET") reject(error);
+    });
+    socket.on("close", () => { closed = true; clearTimeout(timer); resolve(answer(Buffer.concat(chunks))); });
+  });
+}
+
+function answer(bytes) {
+  const text = bytes.toString("latin1");
+  const [head, ...rest] = text.split("\r\n\r\n");
+  const [statusLine, ...lines] = head.split("\r\n");
+  const headers = {};
+  for (const line of lines) {
+    const colon = line.indexOf(":");
+    if (colon > 0) headers[line.slice(0, colon).toLowerCase()] = line.slice(colon + 1).trim();
+  }
+  const status = Number((/^HTTP\/1\.[01] (\d{3})/.exec(statusLine) || [])[1] || 0);
+  return { status, headers, body: rest.join("\r\n\r\n") };
+}
+
+function request(server, method, target, { headers = {}, body = "" } = {}) {
+  const all = { Host: `127.0.0.1:${server.port}`, Connection: "close", ...headers };
+  if (body !== "" || method === "POST") all["Content-Length"] = Buffer.byteLength(body);
+  const head = [`${method} ${target} HTTP/1.1`, ...Object.entries(all).filter(([, v]) => v !== null).map(([k, v]) => `${k}: ${v}`)];
+  return raw(server.port, Buffer.concat([Buffer.from(head.join("\r\n") + "\r\n\r\n"), Buffer.from(body)]));
+}
+
+// A command as the server's own page sends it.
+function command(server, text, headers = {}) {
+  return request(server, "POST", `/${server.secret}/.scores-web/exec`, {
+    headers: { Origin: `http://127.0.0.1:${server.port}`, "Sec-Fetch-Site": "same-origin",
+      "Content-Type": "text/plain;charset=UTF-8", ...headers },
+    body: text,
+  });
+}
+
+async function stillAnswers(server) {
+  const page = await request(server, "GET", `/${server.secret}/`);
+  assert.equal(page.status, 200, "the server still serves its page");
+}
+
+function listing() {
+  return fs.readdirSync(root).sort();
+}
+
+const TAB = "\t";
+
+const cases = [
+  ["no secret, or a wrong one: not found", async (s) => {
+    const wrong = s.secret.slice(0, -1) + (s.secret.endsWith("A") ? "B" : "A");
+    const answers = [];
+    for (const target of ["/", "/game.swf", `/${wrong}/`, `/${wrong}/game.swf`, `/${s.secret.slice(0, 16)}/game.swf`,
+      `/${s.secret}x/game.swf`]) {
+      const a = await request(s, "GET", target);
+      assert.equal(a.status, 404, target);
+      assert.ok(!a.body.includes("FWS") && !a.body.includes(s.secret), target);
+      answers.push(a.status);
+    }
+    const page = await request(s, "GET", `/${s.secret}/game.swf`);
+    assert.equal(page.status, 200);
+    assert.equal(page.headers["cache-control"], "no-store");
+    assert.equal(page.headers["content-type"], "application/x-shockwave-flash");
+    return answers.join(", ") + "; the right one 200";
+  }],
+  ["a wrong Host: refused", async (s) => {
+    const answers = [];
+    for (const host of ["evil.example", `evil.example:${s.port}`, `127.0.0.1:${s.port + 1}`, `localhost.evil.example:${s.port}`,
+      `192.168.1.1:${s.port}`, null]) {
+      const a = await request(s, "GET", `/${s.secret}/game.swf`, { headers: { Host: host } });
+      assert.ok(a.status === 403 || a.status === 400, `${host}: ${a.status}`);
+      assert.ok(!a.body.includes("FWS"));
+      answers.push(`${host ?? "none"} ${a.status}`);
+    }
+    const local = await request(s, "GET", `/${s.secret}/game.swf`, { headers: { Host: `localhost:${s.port}` } });
+    assert.equal(local.status, 200);
+    return answers.join(", ") + `; localhost:${s.port} 200`;
+  }],
+  ["a command from another Origin or site: refused, nothing written", async (s) => {
+    const entry = ["scores.exe", "hs_eintrag", "t.txt", "Eve", "999"].join(TAB);
+    const answers = [];
+    for (const headers of [
+      { Origin: "http://evil.example" },
+      { Origin: `http://127.0.0.1:${s.port + 1}` },
+      { Origin: "null" },
+      { Origin: null },
+      { "Sec-Fetch-Site": "cross-site" },
+      { "Sec-Fetch-Site": "same-site" },
+      { "Sec-Fetch-Site": null },
+    ]) {
+      const a = await command(s, entry, headers);
+      assert.equal(a.status, 403, JSON.stringify(headers));
+      answers.push(`${JSON.stringify(headers)} ${a.status}`);
+    }
+    const get = await request(s, "GET", `/${s.secret}/.scores-web/exec`);
+    assert.equal(get.status, 405);
+    assert.ok(!fs.existsSync(path.join(folder, "t.txt")));
+    return answers.join(", ") + `; GET ${get.status}`;
+  }],
+  ["paths out of the folder: nothing read", async (s) => {
+    const answers = [];
+    const targets = [
+      "../outside.txt", "%2e%2e/outside.txt", "%2E%2E%2Foutside.txt", "sub/..%2f..%2foutside.txt", "sub%2f..%2f..%2foutside.txt",
+      "..%5coutside.txt", "sub\\..\\..\\outside.txt", "%2fetc%2fpasswd", "/etc/passwd", "//etc/passwd",
+      encodeURIComponent(outside), "link-out", "link-out-folder/outside.txt", "sub/link-up", "fifo", "sub", "sub/", ".",
+      "%00game.swf", "game.swf%00.txt",
+    ];
+    for (const target of targets) {
+      const a = await request(s, "GET", `/${s.secret}/${target}`, { wait: 5000 });
+      assert.ok(a.status === 404 || a.status === 400, `${target}: ${a.status}`);
+      assert.ok(!a.body.includes("OUTSIDE") && !a.body.includes("root:") && !a.body.includes("inner.txt"), target);
+      answers.push(`${target} ${a.status}`);
+    }
+    const inner = await request(s, "GET", `/${s.secret}/sub/inner.txt`);
+    assert.equal(inner.status, 200);
+    assert.equal(inner.body, "&inner=1&");
+    const within = await request(s, "GET", `/${s.secret}/link-in`);
+    assert.equal(within.status, 200, "a link that stays in the folder is served");
+    return answers.join(", ") + "; sub/inner.txt 200";
+  }],
+  ["hs_reset of a table outside the folder: nothing written", async (s) => {
+    const absolute = path.join(root, "absolute-x");
+    const answers = [];
+    for (const name of ["../x", "..\\x", absolute, "/tmp/x", "sub/../../x", "link-out-folder/x", "C:\\x", "\\\\host\\share\\x"]) {
+      const existed = fs.existsSync("/tmp/x");
+      const a = await command(s, ["scores.exe", "hs_reset", name].join(TAB));
+      assert.equal(a.status, 200);
+      const outcome = JSON.parse(a.body);
+      assert.equal(outcome.ran, true);
+      assert.ok(outcome.dialog, `${name}: a report`);
+      if (!existed) assert.ok(!fs.existsSync("/tmp/x"), "/tmp/x");
+      answers.push(`${name}: "${outcome.dialog.text}"`);
+    }
+    assert.deepEqual(listing(), ["movie", "outside", "outside.txt"]);
+    assert.deepEqual(fs.readdirSync(path.join(root, "outside")), ["kept.txt"]);
+    return answers.join(", ");
+  }],
+  ["an exec of another program: nothing started", async (s) => {
+    const answers = [];
+    for (const text of [["sh", "-c", "touch pwned"].join(TAB), ["cmd.exe", "/c", "echo>pwned"].join(TAB),
+      "scores.exe;touch pwned", ["scores.exe;touch pwned", "hs_reset", "t.txt"].join(TAB), "/bin/touch pwned",
+      ["scoresx", "hs_reset", "t.txt"].join(TAB), ["$(touch pwned)", "hs_reset", "t.txt"].join(TAB), "`touch pwned`"]) {
+      const a = await command(s, text);
+      assert.equal(a.status, 200);
+      assert.equal(JSON.parse(a.body).ran, false, text);
+      answers.push(`${JSON.stringify(text)} ran=false`);
+    }
+    for (const where of [folder, process.cwd(), root]) assert.ok(!fs.existsSync(path.join(where, "pwned")), where);
+    assert.ok(!fs.existsSync(path.join(folder, "t.txt")));
+    return answers.join(", ");
+  }],
+  ["a 10 MB body and 10 MB of headers: refused, the server still answers", async (s) => {
+    const big = "x".repeat(10 * 1024 * 1024);
+    const body = await command(s, big);
+    assert.equal(body.status, 413);
+    const chunked = await raw(s.port, `POST /${s.secret}/.scores-web/exec HTTP/1.1\r\nHost: 127.0.0.1:${s.port}\r\n` +
+      `Origin: http://127.0.0.1:${s.port}\r\nSec-Fetch-Site: same-origin\r\nTransfer-Encoding: chunked\r\n\r\n` +
+      `${(big.length).toString(16)}\r\n${big}\r\n0\r\n\r\n`);
+    assert.equal(chunked.status, 413);
+    const headers = await raw(s.port, `GET /${s.secret}/ HTTP/1.1\r\nHost: 127.0.0.1:${s.port}\r\nX-Big: ${big}\r\n\r\n`);
+    assert.ok(headers.status === 431 || headers.status === 413 || headers.status === 400 || headers.status === 0,
+      `headers: ${headers.status}`);
+    let many = `GET /${s.secret}/ HTTP/1.1\r\nHost: 127.0.0.1:${s.port}\r\n`;
+    for (let i = 0; i < 200000; i++) many += `X-${i}: y\r\n`;
+    const count = await raw(s.port, many + "\r\n");
+    assert.ok(count.status !== 200, `many headers: ${count.status}`);
+    const line = await raw(s.port, `GET /${s.secret}/${"a".repeat(10 * 1024 * 1024)} HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n`);
+    assert.ok(line.status !== 200, `request line: ${line.status}`);
+    await stillAnswers(s);
+    const status = (a) => a.status || "closed";
+    return `body ${status(body)}, chunked body ${status(chunked)}, one 10 MB header ${status(headers)}, ` +
+      `200000 headers ${status(count)}, 10 MB request line ${status(line)}; then the page 200`;
+  }],
+  ["malformed requests: 400, the server still answers", async (s) => {
+    const answers = [];
+    for (const bytes of ["GARBAGE\r\n\r\n", "GET\r\n\r\n", `GET /${s.secret}/ HTTP/9.9\r\nHost: 127.0.0.1:${s.port}\r\n\r\n`,
+      `GET /${s.secret}/ HTTP/1.1\r\n\r\n`, `GET /${s.secret}/ HTTP/1.1\r\nHost: 127.0.0.1:${s.port}\r\nNo colon here\r\n\r\n`,
+      `POST /${s.secret}/.scores-web/exec HTTP/1.1\r\nHost: 127.0.0.1:${s.port}\r\nContent-Length: -1\r\n\r\n`,
+      `POST /${s.secret}/.scores-web/exec HTTP/1.1\r\nHost: 127.0.0.1:${s.port}\r\nContent-Length: 99999999999999999999\r\n\r\n`,
+      "\x00\x01\x02\xff\r\n\r\n"]) {
+      const a = await raw(s.port, Buffer.from(bytes, "latin1"), { wait: 5000 });
+      assert.ok(a.status >= 400 || a.status === 0, `${JSON.stringify(bytes)}: ${a.status}`);
+      answers.push(a.status || "closed");
+    }
+    await stillAnswers(s);
+    return answers.join(", ") + "; then the page 200";
+  }],
+  ["idle connections: the page gets in again once they time out", async (s) => {
+    const idle = [];
+    for (let i = 0; i < 80; i++) {
+      const socket = net.connect({ port: s.port, host: "127.0.0.1" });
+      socket.on("error", () => {});
+      idle.push(socket);
+    }
+    const started = Date.now();
+    let page;
+    for (;;) {
+      page = await request(s, "GET", `/${s.secret}/`, { wait: 3000 });
+      if (page.status === 200 || Date.now() - started > 60000) break;
+      await new Promise((r) => setTimeout(r, 500));
+    }
+    idle.forEach((socket) => socket.destroy());
+    assert.equal(page.status, 200, "the page after 80 idle connections");
+    return `80 idle connections, then the page ${page.status} after ${Math.round((Date.now() - started) / 1000)} s`;
+  }],
+  ["two pages entering scores at once: every entry lands", async (s) => {
+    const entries = [];
+    for (let i = 0; i < 12; i++) entries.push(["scores.exe", "hs_eintrag", "both.txt", `page${i % 2}-${i}`, String(100 + i)].join(TAB));
+    const answers = await Promise.all(entries.map((e) => command(s, e)));
+    for (const a of answers) assert.deepEqual(JSON.parse(a.body), { ran: true, dialog: null });
+    const table = fs.readFileSync(path.join(folder, "both.txt"), "latin1");
+    for (let i = 0; i < 12; i++) assert.ok(table.includes(`=page${i % 2}-${i}&p`), `entry ${i}`);
+    return "12 entries from two pages at once, all 12 in the table";
+  }],
+];
+
+function prepare() {
+  fs.rmSync(root, { recursive: true, force: true });
+  fs.mkdirSync(path.join(folder, "sub"), { recursive: true });
+  fs.mkdirSync(path.join(root, "outside"));
+  fs.writeFileSync(outside, "&secret=OUTSIDE&");
+  fs.writeFileSync(path.join(root, "outside", "kept.txt"), "&kept=OUTSIDE&");
+  fs.writeFileSync(path.join(folder, "game.swf"), Buffer.from("FWS\x05 a movie", "latin1"));
+  fs.writeFileSync(path.join(folder, "sub", "inner.txt"), "&inner=1&");
+  fs.symlinkSync(outside, path.join(folder, "link-out"));
+  fs.symlinkSync(path.join(root, "outside"), path.join(folder, "link-out-folder"));
+  fs.symlinkSync("../..", path.join(folder, "sub", "link-up"));
+  fs.symlinkSync("sub/inner.txt", path.join(folder, "link-in"));
+  execFileSync("mkfifo", [path.join(folder, "fifo")]);
+}
+
+function tcpListeners(port) {
+  const hex = port.toString(16).toUpperCase().padStart(4, "0");
+  const found = [];
+  for (const file of ["/proc/net/tcp", "/proc/net/tcp6"]) {
+    if (!fs.existsSync(file)) continue;
+    for (const line of fs.readFileSync(file, "utf8").split("\n").slice(1)) {
+      const f = line.trim().split(/\s+/);
+      if (f.length > 3 && f[1].endsWith(":" + hex) && f[3] === "0A") found.push(`${path.basename(file)} ${f[1]}`);
+    }
+  }
+  return found;
+}
+
+function connects(host, port) {
+  return new Promise((resolve) => {
+    const socket = net.connect({ host, port });
+    socket.on("connect", () => { socket.destroy(); resolve(true); });
+    socket.on("error", () => resolve(false));
+  });
+}
+
+async function main() {
+  let failed = 0;
+  const report = (ok, name, text) => {
+    if (!ok) failed++;
+    console.log(`${ok ? "ok  " : "FAIL"} ${name}: ${text}`);
+  };
+  prepare();
+  const server = await start(scoresWeb, path.join(folder, "game.swf"), [], { cwd: root });
+  for (const [name, run] of cases) {
+    try {
+      report(true, name, await run(server));
+    } catch (error) {
+      report(false, name, error.message);
+    }
+  }
+
+  try {
+    const listeners = tcpListeners(server.port);
+    assert.deepEqual(listeners, [`tcp 0100007F:${server.port.toString(16).toUpperCase().padStart(4, "0")}`]);
+    assert.equal(await connects("127.0.0.2", server.port), false, "127.0.0.2 gets no connection");
+    report(true, "the socket is bound to 127.0.0.1 only", `${listeners.join(", ")}; 127.0.0.2 refused`);
+  } catch (error) {
+    report(false, "the socket is bound to 127.0.0.1 only", error.message);
+  }
+
+  try {
+    const second = await start(scoresWeb, path.join(folder, "game.swf"), ["--port", String(server.port)])
+      .then(async (s) => { await s.stop(); return null; }, (error) => error.message);
+    assert.ok(second && /in use/.test(second), String(second));
+    await stillAnswers(server);
+    report(true, "a second server on the same port: a clear error", second);
+  } catch (error) {
+    report(false, "a second server on the same port: a clear error", error.message);
+  }
+
+  for (const signal of ["SIGINT", "SIGTERM"]) {
+    const s = signal === "SIGTERM" ? server : await start(scoresWeb, path.join(folder, "game.swf"));
+    const { code } = await s.stop(signal);
+    report(code === 0, `${signal} ends the server`, `exit code ${code}`);
+  }
+  assert.ok(!fs.existsSync(path.join(root, "pwned")));
+  if (failed) {
+    console.log(`${failed} safety case(s) failed`);
+    process.exit(1);
+  }
+}
+
+main().catch((error) => { console.error(error); process.exit(1); });
