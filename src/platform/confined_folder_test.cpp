@@ -40,7 +40,9 @@ TEST(ConfinedFolder, TakesNamesInsideAndRefusesEveryWayOut) {
       number = e.number();
     }
     EXPECT_EQ(number, c.number) << c.name;
-    if (c.lands != nullptr) EXPECT_TRUE(fs::exists(movie / c.lands)) << c.name;
+    if (c.lands != nullptr) {
+      EXPECT_TRUE(fs::exists(movie / c.lands)) << c.name;
+    }
   }
   EXPECT_FALSE(fs::exists(root / "x.txt"));
   fs::remove_all(root);

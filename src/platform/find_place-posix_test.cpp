@@ -62,7 +62,9 @@ TEST_F(ConfinedFolderLinks, KeepsEveryNameInside) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Write(confined, c.name), c.number) << c.name;
-    if (c.lands != nullptr) EXPECT_TRUE(fs::exists(movie_ / c.lands)) << c.name;
+    if (c.lands != nullptr) {
+      EXPECT_TRUE(fs::exists(movie_ / c.lands)) << c.name;
+    }
   }
   EXPECT_TRUE(fs::is_empty(root_ / "outside"));
   EXPECT_FALSE(fs::exists(root_ / "x.txt"));

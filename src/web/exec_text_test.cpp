@@ -27,7 +27,9 @@ TEST(ParseExec, RunsOnlyWhatNamesThisProgram) {
   for (const Case& c : cases) {
     const auto command = ParseExec(c.text);
     EXPECT_EQ(command.has_value(), c.runs) << c.text;
-    if (command) EXPECT_EQ(command->title, c.title) << c.text;
+    if (command) {
+      EXPECT_EQ(command->title, c.title) << c.text;
+    }
   }
 }
 

@@ -1,0 +1,197 @@
+// What the browser program answers, request by request, for a movie's
+// folder on disk: only what lies under the secret and inside the folder.
+
+#include "web/site.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace scores::web {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kSecret = "0123456789abcdef0123456789abcdef";
+constexpr std::uint16_t kPort = 8080;
+
+class SiteForFolder : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "scores-site-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    root_ = pattern;
+    const fs::path movie = root_ / "movie";
+    fs::create_directories(movie / "sub");
+    fs::create_directories(root_ / "ruffle");
+    Write(movie / "game.swf", "FWS\x05 the movie");
+    Write(movie / "sub" / "level.txt", "&level=2&");
+    Write(root_ / "outside.txt", "&secret=outside&");
+    Write(root_ / "ruffle" / "ruffle.js", "// ruffle");
+    fs::create_symlink(root_ / "outside.txt", movie / "link-out");
+    fs::create_symlink("sub/level.txt", movie / "link-in");
+    ASSERT_EQ(::mkfifo((movie / "fifo").c_str(), 0600), 0);
+  }
+  void TearDown() override { fs::remove_all(root_); }
+
+  SiteSetup Setup() const {
+    return SiteSetup{.secret = kSecret,
+                     .port = kPort,
+                     .movie_folder = platform::Folder::Confined((root_ / "movie").string()),
+                     .ruffle = platform::Folder::Confined((root_ / "ruffle").string()),
+                     .movie_name = "game.swf",
+                     .movie_bytes = std::nullopt,
+                     .coding = MovieCoding::kUtf8};
+  }
+  static void Write(const fs::path& file, const std::string& text) { std::ofstream(file, std::ios::binary) << text; }
+
+  static Request Get(std::string path) { return Request{"GET", std::move(path), "127.0.0.1:8080", "", "", ""}; }
+  static Request Command(std::string body) {
+    return Request{"POST",           std::string("/") + kSecret + "/.scores-web/exec",
+                   "127.0.0.1:8080", "http://127.0.0.1:8080",
+                   "same-origin",    std::move(body)};
+  }
+
+  // The body, read from the file where the answer serves one.
+  static std::string Body(const Response& response) {
+    if (!response.file) return response.body;
+    std::string body(response.file->Size(), '\0');
+    EXPECT_EQ(response.file->ReadAt(0, body.data(), body.size()), body.size());
+    return body;
+  }
+  static std::string HeaderOf(const Response& response, const std::string& name) {
+    for (const auto& [key, value] : response.headers) {
+      if (key == name) return value;
+    }
+    return "";
+  }
+
+  fs::path root_;
+};
+
+TEST_F(SiteForFolder, ServesWhatLiesUnderTheSecretAndInsideTheFolder) {
+  const Site site(Setup());
+  const std::string under = std::string("/") + kSecret + "/";
+  struct Case {
+    std::string path;
+    int status;
+    std::string body;  // where served
+  };
+  const Case cases[] = {
+      {under + "game.swf", 200, "FWS\x05 the movie"},
+      {under + "sub/level.txt", 200, "&level=2&"},
+      {under + "sub\\level.txt", 200, "&level=2&"},
+      {under + "link-in", 200, "&level=2&"},
+      {under + ".scores-web/ruffle/ruffle.js", 200, "// ruffle"},
+      {under + "missing.txt", 404, ""},
+      {under + "../outside.txt", 404, ""},
+      {under + "sub/../../outside.txt", 404, ""},
+      {under + "..\\outside.txt", 404, ""},
+      {under + (root_ / "outside.txt").string(), 404, ""},
+      {under + "link-out", 404, ""},
+      {under + "fifo", 404, ""},  // refused at once, never waited on
+      {under + "sub", 404, ""},
+      {under + "sub/", 404, ""},
+      {under + ".scores-web/ruffle/../../outside.txt", 404, ""},
+      {under + ".scores-web/ruffle/", 404, ""},
+      {"/game.swf", 404, ""},
+      {"/", 404, ""},
+      {"/0123456789abcdef0123456789abcdeX/game.swf", 404, ""},
+  };
+  for (const Case& c : cases) {
+    const Response response = site.Answer(Get(c.path));
+    EXPECT_EQ(response.status, c.status) << c.path;
+    if (c.status == 200) {
+      EXPECT_EQ(Body(response), c.body) << c.path;
+    }
+    EXPECT_EQ(HeaderOf(response, "Cache-Control"), "no-store") << c.path;
+  }
+}
+
+TEST_F(SiteForFolder, ThePageAndItsPolicy) {
+  const Site site(Setup());
+  const Response page = site.Answer(Get(std::string("/") + kSecret + "/"));
+  EXPECT_EQ(page.status, 200);
+  EXPECT_EQ(page.content_type, "text/html; charset=utf-8");
+  EXPECT_NE(page.body.find("game.swf"), std::string::npos);
+  const std::string policy = HeaderOf(page, "Content-Security-Policy");
+  EXPECT_NE(policy.find("connect-src 'self'"), std::string::npos) << policy;
+  EXPECT_EQ(policy.find('*'), std::string::npos) << policy;
+  EXPECT_EQ(HeaderOf(page, "X-Content-Type-Options"), "nosniff");
+
+  const Response moved = site.Answer(Get(std::string("/") + kSecret));
+  EXPECT_EQ(moved.status, 308);
+  EXPECT_EQ(HeaderOf(moved, "Location"), std::string("/") + kSecret + "/");
+
+  Request post = Get(std::string("/") + kSecret + "/game.swf");
+  post.method = "POST";
+  EXPECT_EQ(site.Answer(post).status, 405);
+}
+
+TEST_F(SiteForFolder, RefusesOtherHostsAndOtherPagesCommands) {
+  std::vector<std::string> log;
+  Site site(Setup());
+  site.set_log([&log](const std::string& line) { log.push_back(line); });
+
+  Request other_host = Get(std::string("/") + kSecret + "/game.swf");
+  other_host.host = "evil.example:8080";
+  EXPECT_EQ(site.Answer(other_host).status, 403);
+
+  Request cross = Command("scores.exe\ths_reset\tt.txt");
+  cross.origin = "http://evil.example";
+  EXPECT_EQ(site.Answer(cross).status, 403);
+  cross = Command("scores.exe\ths_reset\tt.txt");
+  cross.fetch_site = "cross-site";
+  EXPECT_EQ(site.Answer(cross).status, 403);
+  Request get = Command("scores.exe\ths_reset\tt.txt");
+  get.method = "GET";
+  EXPECT_EQ(site.Answer(get).status, 405);
+  EXPECT_FALSE(fs::exists(root_ / "movie" / "t.txt"));
+  EXPECT_TRUE(log.empty());
+}
+
+TEST_F(SiteForFolder, CarriesOutTheMoviesCommands) {
+  std::vector<std::string> log;
+  Site site(Setup());
+  site.set_log([&log](const std::string& line) { log.push_back(line); });
+  struct Case {
+    std::string body;
+    std::string json;
+  };
+  const Case cases[] = {
+      {"scores.exe\thighscore_not_a_keyword", R"({"ran":true,"dialog":null})"},
+      {"scores.exe\ths_eintrag\tt.txt\tAnna\t120", R"({"ran":true,"dialog":null})"},
+      {"SCORES.EXE\ths_eintrag\tt.txt\tAnna\t12x",
+       "{\"ran\":true,\"dialog\":{\"caption\":\"Scores\",\"text\":\"'12x' ist kein g\xC3\xBCltiger Integerwert.\"}}"},
+      {"scores.exe\ths_reset\t../x", R"({"ran":true,"dialog":{"caption":"scores","text":"Dateizugriff verweigert."}})"},
+      {"sh\t-c\ttouch x\r", R"({"ran":false,"dialog":null})"},
+  };
+  for (const Case& c : cases) {
+    const Response response = site.Answer(Command(c.body));
+    EXPECT_EQ(response.status, 200) << c.body;
+    EXPECT_EQ(response.content_type, "application/json");
+    EXPECT_EQ(response.body, c.json) << c.body;
+  }
+  EXPECT_NE(Body(site.Answer(Get(std::string("/") + kSecret + "/t.txt"))).find("&n1=Anna&p1=120&"), std::string::npos);
+  EXPECT_FALSE(fs::exists(root_ / "x"));
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0], "scores-web: exec of another program, nothing started: sh?-c?touch x?");
+}
+
+TEST_F(SiteForFolder, ServesAProjectorsMovieFromMemory) {
+  SiteSetup setup = Setup();
+  setup.movie_name = "movie.swf";
+  setup.movie_bytes = std::string("FWS\x05 from the projector");
+  const Site site(std::move(setup));
+  const Response movie = site.Answer(Get(std::string("/") + kSecret + "/movie.swf"));
+  EXPECT_EQ(movie.status, 200);
+  EXPECT_EQ(movie.content_type, "application/x-shockwave-flash");
+  EXPECT_EQ(Body(movie), "FWS\x05 from the projector");
+}
+
+}  // namespace
+}  // namespace scores::web
