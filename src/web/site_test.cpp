@@ -38,7 +38,7 @@ class SiteForFolder : public testing::Test {
   }
   void TearDown() override { fs::remove_all(root_); }
 
-  SiteSetup Setup() const {
+  SiteSetup MovieSetup() const {
     return SiteSetup{.secret = kSecret,
                      .port = kPort,
                      .movie_folder = platform::Folder::Confined((root_ / "movie").string()),
@@ -74,7 +74,7 @@ class SiteForFolder : public testing::Test {
 };
 
 TEST_F(SiteForFolder, ServesWhatLiesUnderTheSecretAndInsideTheFolder) {
-  const Site site(Setup());
+  const Site site(MovieSetup());
   const std::string under = std::string("/") + kSecret + "/";
   struct Case {
     std::string path;
@@ -113,7 +113,7 @@ TEST_F(SiteForFolder, ServesWhatLiesUnderTheSecretAndInsideTheFolder) {
 }
 
 TEST_F(SiteForFolder, ThePageAndItsPolicy) {
-  const Site site(Setup());
+  const Site site(MovieSetup());
   const Response page = site.Answer(Get(std::string("/") + kSecret + "/"));
   EXPECT_EQ(page.status, 200);
   EXPECT_EQ(page.content_type, "text/html; charset=utf-8");
@@ -134,7 +134,7 @@ TEST_F(SiteForFolder, ThePageAndItsPolicy) {
 
 TEST_F(SiteForFolder, RefusesOtherHostsAndOtherPagesCommands) {
   std::vector<std::string> log;
-  Site site(Setup());
+  Site site(MovieSetup());
   site.set_log([&log](const std::string& line) { log.push_back(line); });
 
   Request other_host = Get(std::string("/") + kSecret + "/game.swf");
@@ -156,7 +156,7 @@ TEST_F(SiteForFolder, RefusesOtherHostsAndOtherPagesCommands) {
 
 TEST_F(SiteForFolder, CarriesOutTheMoviesCommands) {
   std::vector<std::string> log;
-  Site site(Setup());
+  Site site(MovieSetup());
   site.set_log([&log](const std::string& line) { log.push_back(line); });
   struct Case {
     std::string body;
@@ -183,7 +183,7 @@ TEST_F(SiteForFolder, CarriesOutTheMoviesCommands) {
 }
 
 TEST_F(SiteForFolder, ServesAProjectorsMovieFromMemory) {
-  SiteSetup setup = Setup();
+  SiteSetup setup = MovieSetup();
   setup.movie_name = "movie.swf";
   setup.movie_bytes = std::string("FWS\x05 from the projector");
   const Site site(std::move(setup));
