@@ -30,7 +30,10 @@ void AppendUtf8(std::string& out, char32_t c) {
 char32_t NextCharacter(std::string_view text, std::size_t& at) {
   const auto lead = static_cast<unsigned char>(text[at++]);
   if (lead < 0x80) return lead;
-  const int more = lead >= 0xF0 && lead < 0xF5 ? 3 : lead >= 0xE0 && lead < 0xF0 ? 2 : lead >= 0xC2 && lead < 0xE0 ? 1 : -1;
+  const int more = lead >= 0xF0 && lead < 0xF5   ? 3
+                   : lead >= 0xE0 && lead < 0xF0 ? 2
+                   : lead >= 0xC2 && lead < 0xE0 ? 1
+                                                 : -1;
   if (more < 0 || at + static_cast<std::size_t>(more) > text.size()) return 0xFFFD;
   char32_t c = lead & (0x3F >> more);
   for (int i = 0; i < more; ++i) {
