@@ -20,8 +20,13 @@ bool IsProjector(const std::filesystem::path& path) {
 
 MovieSource OpenMovie(const std::string& path) {
   const std::filesystem::path movie(path);
+  std::error_code failed;
+  const std::filesystem::file_status status = std::filesystem::status(movie, failed);
+  if (status.type() == std::filesystem::file_type::not_found) throw Error(0, "the movie '%s' does not exist", path);
+  // A pipe or a device would be waited on; a folder read as empty.
+  if (!failed && !std::filesystem::is_regular_file(status)) throw Error(0, "'%s' is no movie file", path);
   std::ifstream file(movie, std::ios::binary);
-  if (!file || std::filesystem::is_directory(movie)) throw Error(0, "cannot read the movie '%s'", path);
+  if (!file) throw Error(0, "cannot read the movie '%s'", path);
   MovieSource source;
   source.folder = movie.has_parent_path() ? movie.parent_path().string() : ".";
   if (!IsProjector(movie)) {
