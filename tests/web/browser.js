@@ -147,6 +147,19 @@ const cases = [
     },
   },
   {
+    name: "two pages entering scores at once: both entries land",
+    pages: 2,
+    movie: gameMovie({
+      execs: [exec("scores.exe", "hs_eintrag", "highscores.txt", '"Anna Maria"', "120")],
+      load: "highscores.txt", wait: "n1", show: ["n1"],
+    }),
+    check(folder, results) {
+      for (const result of results) assert.equal(result.seen.n1, "Anna Maria");
+      const table = fs.readFileSync(path.join(folder, "highscores.txt"), "latin1");
+      assert.match(table, /^&n1=Anna Maria&p1=120&d1=[^\r]*\r\n&n2=Anna Maria&p2=120&d2=[^\r]*\r\n&n3=&p3=0&d3=\r\n/);
+    },
+  },
+  {
     name: "a projector .exe: its movie is read out of it",
     projector: true,
     movie: gameMovie({
@@ -183,9 +196,15 @@ async function main() {
       fs.writeFileSync(file, c.projector ? projector(c.movie) : c.movie);
       const server = await start(scoresWeb, file);
       try {
-        const result = await play(browser, server.address);
-        assert.deepEqual(result.failures, [], "the page ran without errors or refusals");
-        c.check(folder, result, server);
+        if (c.pages) {
+          const results = await Promise.all(Array.from({ length: c.pages }, () => play(browser, server.address)));
+          for (const result of results) assert.deepEqual(result.failures, [], "the pages ran without errors or refusals");
+          c.check(folder, results, server);
+        } else {
+          const result = await play(browser, server.address);
+          assert.deepEqual(result.failures, [], "the page ran without errors or refusals");
+          c.check(folder, result, server);
+        }
         console.log(`ok   ${c.name}`);
       } catch (error) {
         failed++;
