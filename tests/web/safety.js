@@ -214,7 +214,7 @@ const cases = [
   }],
   ["malformed requests: 400, the server still answers", async (s) => {
     const answers = [];
-    for (const bytes of ["GARBAGE\r\n\r\n", "GET\r\n\r\n", `GET /${s.secret}/ HTTP/9.9\r\nHost: 127.0.0.1:${s.port}\r\n\r\n`,
+    for (const bytes of ["GARBAGE\r\n\r\n", "GET\r\n\r\n", "GET / \r\n\r\n", `GET /${s.secret}/ HTTP/9.9\r\nHost: 127.0.0.1:${s.port}\r\n\r\n`,
       `GET /${s.secret}/ HTTP/1.1\r\n\r\n`, `GET /${s.secret}/ HTTP/1.1\r\nHost: 127.0.0.1:${s.port}\r\nNo colon here\r\n\r\n`,
       `POST /${s.secret}/.scores-web/exec HTTP/1.1\r\nHost: 127.0.0.1:${s.port}\r\nContent-Length: -1\r\n\r\n`,
       `POST /${s.secret}/.scores-web/exec HTTP/1.1\r\nHost: 127.0.0.1:${s.port}\r\nContent-Length: 99999999999999999999\r\n\r\n`,
