@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 
 #include "common/error.h"
+#include "common/scratch_folder_test.h"
 #include "platform/platform.h"
 
 namespace scores::platform {
@@ -16,9 +16,8 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(ConfinedFolder, TakesNamesInsideAndRefusesEveryWayOut) {
-  const fs::path root =
-      fs::temp_directory_path() /
-      ("scores-confined-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+  const ScratchFolder scratch("scores-confined");
+  const fs::path& root = scratch.path();
   const fs::path movie = root / "movie";
   fs::create_directories(movie / "sub");
   const Folder confined = Folder::Confined(movie.string());
@@ -45,7 +44,6 @@ TEST(ConfinedFolder, TakesNamesInsideAndRefusesEveryWayOut) {
     }
   }
   EXPECT_FALSE(fs::exists(root / "x.txt"));
-  fs::remove_all(root);
 }
 
 }  // namespace

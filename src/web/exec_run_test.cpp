@@ -5,10 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+
+#include "common/scratch_folder_test.h"
 
 namespace scores::web {
 namespace {
@@ -17,13 +18,7 @@ namespace fs = std::filesystem;
 
 class RunExecInFolder : public testing::Test {
  protected:
-  void SetUp() override {
-    root_ = fs::temp_directory_path() /
-            ("scores-exec-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
-    movie_ = root_ / "movie";
-    fs::create_directories(movie_);
-  }
-  void TearDown() override { fs::remove_all(root_); }
+  void SetUp() override { fs::create_directories(movie_); }
 
   ExecOutcome Run(const std::string& text, MovieCoding coding = MovieCoding::kUtf8) const {
     return RunExec(text, coding, [this] { return platform::Folder::Confined(movie_.string()); });
@@ -33,8 +28,9 @@ class RunExecInFolder : public testing::Test {
     return {std::istreambuf_iterator<char>(in), {}};
   }
 
-  fs::path root_;
-  fs::path movie_;
+  ScratchFolder scratch_{"scores-exec"};
+  fs::path root_ = scratch_.path();
+  fs::path movie_ = root_ / "movie";
 };
 
 TEST_F(RunExecInFolder, StoresTextInTheCodingTheMovieReads) {

@@ -1,7 +1,6 @@
 #include "web/exec_text.h"
 
-#include <algorithm>
-
+#include "common/ascii_case.h"
 #include "common/program_title.h"
 #include "platform/command_line.h"
 
@@ -9,9 +8,7 @@ namespace scores::web {
 
 bool NamesThisProgram(std::string_view token) {
   const std::size_t separator = token.find_last_of("\\/");
-  std::string name(separator == std::string_view::npos ? token : token.substr(separator + 1));
-  std::transform(name.begin(), name.end(), name.begin(),
-                 [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+  const std::string name = AsciiLower(separator == std::string_view::npos ? token : token.substr(separator + 1));
   return name == "scores" || name == "scores.exe";
 }
 

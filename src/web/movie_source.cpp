@@ -4,17 +4,14 @@
 #include <fstream>
 #include <iterator>
 
+#include "common/ascii_case.h"
 #include "common/error.h"
 #include "web/projector.h"
 
 namespace scores::web {
 namespace {
 
-bool IsProjector(const std::filesystem::path& path) {
-  std::string extension = path.extension().string();
-  for (char& c : extension) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-  return extension == ".exe";
-}
+bool IsProjector(const std::filesystem::path& path) { return AsciiLower(path.extension().string()) == ".exe"; }
 
 }  // namespace
 

@@ -1,24 +1,15 @@
 #include "web/request_rules.h"
 
-#include <algorithm>
 #include <array>
 #include <utility>
 
+#include "common/ascii_case.h"
+
 namespace scores::web {
-namespace {
-
-std::string Lower(std::string_view text) {
-  std::string lower(text);
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
-  return lower;
-}
-
-}  // namespace
 
 bool HostAllowed(std::string_view host, std::uint16_t port) {
   const std::string suffix = ":" + std::to_string(port);
-  const std::string lower = Lower(host);
+  const std::string lower = AsciiLower(host);
   return lower == "127.0.0.1" + suffix || lower == "localhost" + suffix;
 }
 
@@ -61,7 +52,7 @@ std::string_view ContentType(std::string_view name) {
   }};
   const std::size_t dot = name.find_last_of("./\\");
   if (dot != std::string_view::npos && name[dot] == '.') {
-    const std::string extension = Lower(name.substr(dot + 1));
+    const std::string extension = AsciiLower(name.substr(dot + 1));
     for (const auto& [known, type] : kTypes) {
       if (extension == known) return type;
     }

@@ -5,10 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+
+#include "common/scratch_folder_test.h"
 
 namespace scores::web {
 namespace {
@@ -21,8 +22,6 @@ constexpr std::uint16_t kPort = 8080;
 class SiteForFolder : public testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::temp_directory_path() /
-            ("scores-site-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
     const fs::path movie = root_ / "movie";
     fs::create_directories(movie / "sub");
     fs::create_directories(root_ / "ruffle");
@@ -33,7 +32,6 @@ class SiteForFolder : public testing::Test {
     fs::create_symlink(root_ / "outside.txt", movie / "link-out");
     fs::create_symlink("sub/level.txt", movie / "link-in");
   }
-  void TearDown() override { fs::remove_all(root_); }
 
   SiteSetup MovieSetup() const {
     return SiteSetup{.secret = kSecret,
@@ -67,7 +65,8 @@ class SiteForFolder : public testing::Test {
     return "";
   }
 
-  fs::path root_;
+  ScratchFolder scratch_{"scores-site"};
+  fs::path root_ = scratch_.path();
 };
 
 TEST_F(SiteForFolder, ServesWhatLiesUnderTheSecretAndInsideTheFolder) {

@@ -1,0 +1,20 @@
+#pragma once
+
+// Letters A to Z made small, and no other byte touched: names of files,
+// hosts and programs compared the way Windows and HTTP compare them,
+// whatever the user's locale says.
+
+#include <string>
+#include <string_view>
+
+namespace scores {
+
+inline std::string AsciiLower(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return lower;
+}
+
+}  // namespace scores
