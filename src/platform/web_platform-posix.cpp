@@ -156,8 +156,18 @@ BrowserStart::BrowserStart(const std::string& address) {
     return;
   }
   char* argv[] = {const_cast<char*>("xdg-open"), page_.data(), nullptr};
+  // The server holds SIGINT and SIGTERM back; the browser it may start must
+  // not inherit that, or it could not be stopped by them.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t none;
+  sigemptyset(&none);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
   pid_t child = 0;
-  if (posix_spawnp(&child, "xdg-open", nullptr, nullptr, argv, environ) != 0) {
+  const int spawned = posix_spawnp(&child, "xdg-open", nullptr, &attributes, argv, environ);
+  posix_spawnattr_destroy(&attributes);
+  if (spawned != 0) {
     warning_ = "no browser opened: xdg-open is missing (Debian: apt-get install xdg-utils); open the address above";
     return;
   }

@@ -291,6 +291,40 @@ function connects(host, port) {
   });
 }
 
+// --open with a stand-in for xdg-open that records what it was given and
+// which signals it was started with held back.
+async function openTheBrowser() {
+  const bin = path.join(root, "bin");
+  const runtime = path.join(root, "runtime");
+  const record = path.join(root, "opened");
+  fs.mkdirSync(bin, { recursive: true });
+  fs.mkdirSync(runtime, { recursive: true, mode: 0o700 });
+  // Not a shell script: dash clears the signal mask it was started with.
+  fs.writeFileSync(path.join(bin, "xdg-open"), `#!/usr/bin/python3
+import os, sys
+blocked = [l for l in open("/proc/self/status") if l.startswith("SigBlk:")][0]
+with open(sys.argv[1]) as page, open(${JSON.stringify(record)}, "w") as out:
+    out.write("args " + " ".join(sys.argv[1:]) + "\\n" + blocked)
+    out.write("mode %o\\n" % (os.stat(sys.argv[1]).st_mode & 0o777) + page.read())
+`, { mode: 0o755 });
+  const s = await start(scoresWeb, path.join(folder, "game.swf"), ["--open"], {
+    env: { ...process.env, PATH: `${bin}:${process.env.PATH}`, XDG_RUNTIME_DIR: runtime },
+  });
+  for (let i = 0; i < 100 && !fs.existsSync(record); i++) await new Promise((r) => setTimeout(r, 50));
+  await new Promise((r) => setTimeout(r, 200));
+  const said = fs.readFileSync(record, "utf8");
+  const page = /^args (.*)$/m.exec(said)[1];
+  assert.ok(!page.includes(s.secret), "the secret is on xdg-open's command line");
+  assert.match(said, /^SigBlk:\s*0+$/m, "the browser starts with SIGINT and SIGTERM held back");
+  assert.match(said, /^mode 600$/m);
+  assert.ok(said.includes(s.address), "the page forwards to the address");
+  assert.equal(s.stderr(), "");
+  const { code } = await s.stop();
+  assert.equal(code, 0);
+  assert.ok(!fs.existsSync(page), "the page is removed at the end");
+  return `xdg-open got ${page}, mode 600, no signal held back; the page removed at exit`;
+}
+
 async function main() {
   let failed = 0;
   const report = (ok, name, text) => {
@@ -324,6 +358,13 @@ async function main() {
     report(true, "a second server on the same port: a clear error", second);
   } catch (error) {
     report(false, "a second server on the same port: a clear error", error.message);
+  }
+
+  const opened = "--open: the secret on no command line, a private page, a browser that signals can stop";
+  try {
+    report(true, opened, await openTheBrowser());
+  } catch (error) {
+    report(false, opened, error.message);
   }
 
   for (const signal of ["SIGINT", "SIGTERM"]) {

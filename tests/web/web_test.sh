@@ -6,7 +6,7 @@
 #   tests/web/web_test.sh browser SCORES-WEB SCORES WORK
 #
 # WORK is a folder of the build for npm's packages and the movies' folders.
-# Where Node, npm or Chromium are missing: exit 77 (skipped), or 1 when CI is
+# Where Node, python3 (the safety test's stand-in browser), npm or Chromium are missing: exit 77 (skipped), or 1 when CI is
 # set and every test must run.
 set -euo pipefail
 mode=$1
@@ -14,7 +14,7 @@ shift
 work=${*: -1}
 here=$(cd "$(dirname "$0")" && pwd)
 
-tools=(node)
+tools=(node python3)
 [ "$mode" = browser ] && tools+=(npm chromium)
 missing=()
 for tool in "${tools[@]}"; do command -v "$tool" >/dev/null || missing+=("$tool"); done
