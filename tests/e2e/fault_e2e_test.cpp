@@ -13,7 +13,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <map>
 #include <random>
 
 #include "harness.h"
@@ -45,43 +48,173 @@ bool IsWholeFirstKindTable(const std::string& content) {
 
 bool IsTemporary(const std::string& name) { return name.starts_with(".scores-"); }
 
+// The entries of a settings file, in the order of their names: runs that
+// follow each other through the lock may come in any order.
+std::vector<std::string> SortedEntries(const std::string& settings) {
+  std::vector<std::string> entries;
+  std::size_t at = 0;
+  while (at < settings.size()) {
+    const std::size_t next = settings.find('&', at + 1);
+    entries.push_back(settings.substr(at, next - at));
+    at = next == std::string::npos ? settings.size() : next;
+  }
+  std::sort(entries.begin(), entries.end());
+  return entries;
+}
+
+// Runs started together follow each other through the folder's lock, so
+// none overwrites another's entry. On a slow machine a run may wait longer
+// than the lock allows: it reports error 32 and changes nothing. So the file
+// holds exactly the entries of the runs that got through, each in the place
+// its kind's rule gives it, and no temporary file is left. (The lock's limit
+// itself: LinuxFaults.ALockHeldTooLongEndsInError32.)
 TEST(Faults, RunsStartedTogetherKeepEveryEntry) {
   constexpr int kRuns = 50;
-  struct Case {
-    const char* command;
-    const char* file;
-  };
-  for (const Case& c : {Case{"hs_eintrag", "t.txt"}, Case{"hs2_eintrag", "t.txt"}, Case{"config", "config.dat"}}) {
+  for (const std::string command : {"hs_eintrag", "hs2_eintrag", "config"}) {
+    const std::string file = command == "config" ? "config.dat" : "t.txt";
     Folder folder;
     std::vector<Running> runs;
     for (int i = 1; i <= kRuns; ++i) {
       const std::string name = "player" + std::to_string(i);
-      runs.push_back(std::string(c.command) == "config" ? folder.Spawn({"config", name, std::to_string(i)})
-                                                        : folder.Spawn({c.command, "t.txt", name, std::to_string(i)}));
+      runs.push_back(command == "config" ? folder.Spawn({"config", name, std::to_string(i)})
+                                         : folder.Spawn({command, "t.txt", name, std::to_string(i)}));
     }
-    for (const Running& run : runs) {
-      const Result r = run.Wait();
-      EXPECT_EQ(r.exit_code, 0) << c.command << ": " << r.err;
-    }
-    const std::string content = folder.Read(c.file);
+    const std::vector<bool> through = GotThrough(runs);
+    // Scores 1 to 50: the first kind puts the highest first, the second kind
+    // the fewest points.
+    std::vector<Row> rows;
+    std::string settings;
     for (int i = 1; i <= kRuns; ++i) {
-      const std::string player = "player" + std::to_string(i);
-      const std::string entry =
-          std::string(c.command) == "config" ? "&" + player + "=" + std::to_string(i) : "=" + player + "&";
-      EXPECT_NE(content.find(entry), std::string::npos) << c.command << " lost player" << i;
+      if (!through[i - 1]) continue;
+      const std::string name = "player" + std::to_string(i);
+      rows.push_back({name, i, Today(), i});
+      settings += "&" + name + "=" + std::to_string(i);
     }
-    if (std::string(c.command) == "hs_eintrag") {
-      EXPECT_TRUE(IsWholeFirstKindTable(content));
+    ASSERT_FALSE(rows.empty()) << command << ": no run got through";
+    std::printf("%s: %zu of %d runs got through, the rest waited too long for the lock\n", command.c_str(), rows.size(),
+                kRuns);
+    if (command == "hs_eintrag") {
+      std::reverse(rows.begin(), rows.end());
+      EXPECT_EQ(folder.Read(file), FirstKindFile(rows));
+    } else if (command == "hs2_eintrag") {
+      EXPECT_EQ(folder.Read(file), SecondKindFile(rows));
+    } else {
+      EXPECT_EQ(SortedEntries(folder.Read(file)), SortedEntries(settings));
     }
-    EXPECT_EQ(folder.Names(), std::vector<std::string>{c.file}) << c.command;
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{file}) << command;
   }
 }
 
 // The tests of the suite LinuxFaults run only against the Linux program.
 
+// Why strace cannot stop a run at a chosen system call here, or empty.
+std::string NoStrace() {
+  if (std::system("strace -o /dev/null true >/dev/null 2>&1") == 0) return "";
+  return "strace is not installed or may not trace here (tools/install-deps test installs it)";
+}
+
+// A run under strace with these options. The leak check of a sanitized
+// build refuses to run under a tracer, and finds nothing in a killed run.
+std::vector<std::string> Traced(std::vector<std::string> options) {
+  options.insert(options.begin(), {"strace", "-E", "ASAN_OPTIONS=detect_leaks=0"});
+  return options;
+}
+
+// The system calls of one run, in order, by name, as strace logged them.
+std::vector<std::string> SystemCalls(const fs::path& log) {
+  std::vector<std::string> calls;
+  std::ifstream in(log);
+  for (std::string line; std::getline(in, line);) {
+    const std::size_t paren = line.find('(');
+    if (paren != std::string::npos && !line.starts_with("+++") && !line.starts_with("---"))
+      calls.push_back(line.substr(0, paren));
+  }
+  return calls;
+}
+
+// A run killed before any one of its system calls, from the one that takes
+// the folder's lock to the one that ends the process, leaves the old file
+// (with or without a temporary file beside it, which the next run removes)
+// or the new one, whole. The kill points are the program's own steps, so
+// they land before, inside and after the rewrite however slow the machine.
+TEST(LinuxFaults, AKillAtEverySystemCallLeavesTheOldFileOrTheNewOneWhole) {
+  if (const std::string why = NoStrace(); !why.empty()) SKIP_OR_FAIL(why);
+  struct Case {
+    std::vector<std::string> args;
+    const char* file;
+    std::string before;
+    std::string after;
+  };
+  const Case cases[] = {
+      {{"hs_eintrag", "t.txt", "Dora", "250"},
+       "t.txt",
+       Fixture("first_kind.txt"),
+       FirstKindFile({{"Anna", 300, "01.12.2026"},
+                      {"Dora", 250, Today()},
+                      {"Bernd", 200, "02.12.2026"},
+                      {"Carla", 100, "03.12.2026"}})},
+      {{"config", "b", "9"}, "config.dat", "&a=1&b=2", "&a=1&b=9"},
+  };
+  for (const Case& c : cases) {
+    const Folder reference;
+    reference.Write(c.file, c.before);
+    const fs::path log = reference.path().parent_path() / "system-calls";
+    ASSERT_EQ(reference.Spawn(c.args, Traced({"-o", log.string()})).Wait().exit_code, 0) << c.args[0];
+    ASSERT_EQ(reference.Read(c.file), c.after) << c.args[0];
+    const std::vector<std::string> calls = SystemCalls(log);
+    const auto lock = std::find(calls.begin(), calls.end(), "flock");
+    ASSERT_NE(lock, calls.end()) << c.args[0] << ": no lock among " << calls.size() << " system calls";
+
+    int old_kept = 0, mid_write = 0, new_whole = 0;
+    std::map<std::string, int> seen;
+    for (auto call = calls.begin(); call != calls.end(); ++call) {
+      const int nth = ++seen[*call];
+      if (call < lock) continue;
+      const std::string at = *call + " " + std::to_string(nth);
+      const Folder folder;
+      folder.Write(c.file, c.before);
+      const std::string inject = "inject=" + *call + ":signal=SIGKILL:when=" + std::to_string(nth);
+      folder.Spawn(c.args, Traced({"-o", "/dev/null", "-e", inject})).Wait();
+      const std::vector<std::string> names = folder.Names();
+      const bool temporary = std::any_of(names.begin(), names.end(), IsTemporary);
+      const std::string content = folder.Read(c.file);
+      if (content == c.after) {
+        ++new_whole;
+      } else {
+        ASSERT_EQ(content, c.before) << c.args[0] << " killed before " << at << " left neither file";
+        ++(temporary ? mid_write : old_kept);
+      }
+      // The next run in the folder removes what a killed one left.
+      EXPECT_EQ(folder.Run({"hs_check", "t.txt"}).exit_code, 0) << at;
+      EXPECT_EQ(folder.Read(c.file), content) << at;
+      std::vector<std::string> tidy = {c.file};
+      if (c.file != std::string("t.txt")) tidy = {c.file, "t.txt"};
+      EXPECT_EQ(folder.Names(), tidy) << c.args[0] << " killed before " << at;
+    }
+    std::printf(
+        "%s killed before each of %d system calls: old file kept %d times (%d of them mid-write), "
+        "new file whole %d times\n",
+        c.args[0].c_str(), old_kept + mid_write + new_whole, old_kept + mid_write, mid_write, new_whole);
+    EXPECT_GT(old_kept, 0) << c.args[0];
+    EXPECT_GT(mid_write, 0) << c.args[0];
+    EXPECT_GT(new_whole, 0) << c.args[0];
+  }
+}
+
+// Kills at moments rather than at system calls: also inside a long write.
+// The moments are spread evenly up to a fixed ceiling, about twice a quiet
+// run, so the test's cost stays the same on a busy machine (where more of
+// them land before the rewrite). Whatever a kill meets, the table is the
+// old one or the new one, whole.
 TEST(LinuxFaults, AKilledRunLeavesTheOldTableOrTheNewOneWhole) {
+  constexpr int kKills = 60;
+#ifdef SCORES_SANITIZED
+  constexpr int kCeilingMicroseconds = 200'000;  // a sanitized run takes five times as long
+#else
+  constexpr int kCeilingMicroseconds = 40'000;
+#endif
   // Long names make reading and writing take long enough for kills to land
-  // inside them as well as before and after.
+  // inside them.
   std::vector<Row> rows;
   for (int i = 0; i < 100; ++i)
     rows.push_back({std::string(20'000, static_cast<char>('a' + i % 26)), 100'000 - 1000 * i, "d"});
@@ -89,15 +222,8 @@ TEST(LinuxFaults, AKilledRunLeavesTheOldTableOrTheNewOneWhole) {
   std::string before = FirstKindFile(rows);
   folder.Write("t.txt", before);
   std::mt19937 random(20261215);
-  // Kills land anywhere from before the start to after the end of a run.
-  Folder timing;
-  timing.Write("t.txt", before);
-  const auto started = std::chrono::steady_clock::now();
-  ASSERT_EQ(timing.Run({"hs_eintrag", "t.txt", "timing", "50000"}).exit_code, 0);
-  const auto run_us = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
-  const auto longest_wait = static_cast<unsigned>(run_us.count()) * 6 / 5 + 1000;
   int old_kept = 0, new_whole = 0, mid_write = 0;
-  for (int n = 0; n < 150; ++n) {
+  for (int n = 0; n < kKills; ++n) {
     const int score = 50'500 + static_cast<int>(random() % 40) * 10;  // lands among places 45 to 50
     std::vector<Row> next = rows;
     const auto place = std::find_if(next.begin(), next.end(), [&](const Row& r) { return score >= r.points; });
@@ -106,7 +232,7 @@ TEST(LinuxFaults, AKilledRunLeavesTheOldTableOrTheNewOneWhole) {
     const std::string after = FirstKindFile(next);
 
     const Running run = folder.Spawn({"hs_eintrag", "t.txt", "k" + std::to_string(n), std::to_string(score)});
-    ::usleep(static_cast<useconds_t>(random() % longest_wait));
+    ::usleep(static_cast<useconds_t>(kCeilingMicroseconds * n / (kKills - 1)));
     ::kill(run.pid, SIGKILL);
     run.Wait();
     const std::vector<std::string> names = folder.Names();
@@ -123,8 +249,6 @@ TEST(LinuxFaults, AKilledRunLeavesTheOldTableOrTheNewOneWhole) {
   }
   std::printf("kills: %d, old table kept: %d (%d of them mid-write), new table whole: %d\n", old_kept + new_whole,
               old_kept, mid_write, new_whole);
-  EXPECT_GT(old_kept, 0);
-  EXPECT_GT(new_whole, 0);
   ASSERT_EQ(folder.Run({"hs_check", "t.txt"}).exit_code, 0);
   EXPECT_EQ(folder.Names(), std::vector<std::string>{"t.txt"}) << "a temporary file stayed behind";
 }
@@ -159,43 +283,83 @@ TEST(LinuxFaults, AFullDiskReportsError101AndKeepsTheOldFile) {
   EXPECT_EQ(folder.Names(), std::vector<std::string>{"t.txt"});
 }
 
-// Root may write anything, so as root each case runs as the user nobody; as
-// another user it runs as that user, and only the case that needs a second
-// user is left out.
+// Each case sets who owns the file and its folder and their modes, so that
+// the runner may or may not write them as the case says. Root may write
+// anything, so as root the cases run as the user nobody, who then owns the
+// files that are the runner's; as another user they run as that user, and
+// only the case that needs a second user is left out. A file the runner may
+// not write is refused and kept; a file the runner may write in a folder
+// that takes no new file is rewritten in place: same inode, owner and mode.
 TEST(LinuxFaults, WhatTheUserMayNotWriteIsRefusedAndKept) {
+  constexpr uid_t kNobody = 65534;
   const bool root = ::geteuid() == 0;
-  const std::vector<std::string> nobody = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+  const std::vector<std::string> as_nobody = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+  using P = fs::perms;
   struct Case {
     const char* name;
-    fs::perms folder;
-    fs::perms file;
+    P folder;
+    const char* file;
+    P mode;
+    bool runners_file;  // otherwise another user's (root's): needs root
     std::vector<std::string> args;
-    bool needs_another_user = false;
+    std::string after;  // empty: refused with error 5, the file kept
   };
-  using P = fs::perms;
+  const std::string table = Fixture("first_kind.txt");
+  const std::string entered = FirstKindFile({{"Anna", 500, Today()},
+                                             {"Anna", 300, "01.12.2026"},
+                                             {"Bernd", 200, "02.12.2026"},
+                                             {"Carla", 100, "03.12.2026"}});
   const Case cases[] = {
-      {"another user's file and folder", P(0755), P(0644), {"hs_eintrag", "t.txt", "Anna", "500"}, true},
-      {"a read-only file", P(0777), P(0444), {"hs_eintrag", "t.txt", "Anna", "500"}},
-      {"settings in a read-only folder", P(0555), P(0666), {"config", "a", "1"}},
+      {"another user's table and folder", P(0755), "t.txt", P(0644), false, {"hs_eintrag", "t.txt", "Anna", "500"}, ""},
+      {"a read-only table", P(0777), "t.txt", P(0444), true, {"hs_eintrag", "t.txt", "Anna", "500"}, ""},
+      {"a read-only config.dat", P(0777), "config.dat", P(0444), true, {"config", "a", "1"}, ""},
+      {"a writable table in a read-only folder",
+       P(0555),
+       "t.txt",
+       P(0640),
+       true,
+       {"hs_eintrag", "t.txt", "Anna", "500"},
+       entered},
+      {"a writable config.dat in a read-only folder",
+       P(0555),
+       "config.dat",
+       P(0600),
+       true,
+       {"config", "a", "1"},
+       "&a=1"},
   };
   std::string left_out;
   for (const Case& c : cases) {
-    if (c.needs_another_user && !root) {
+    if (!c.runners_file && !root) {
       left_out = c.name;
       continue;
     }
     Folder folder;
     folder.ShareProgramWithOtherUsers();
-    folder.Write("t.txt", Fixture("first_kind.txt"));
-    folder.Write("config.dat", "&a=0");
-    fs::permissions(folder.path() / "t.txt", c.file);
+    const std::string before = c.file == std::string("t.txt") ? table : "&a=0";
+    folder.Write(c.file, before);
+    const fs::path file = folder.path() / c.file;
+    if (root && c.runners_file) {
+      ASSERT_EQ(::chown(file.c_str(), kNobody, kNobody), 0) << c.name;
+    }
+    fs::permissions(file, c.mode);
     fs::permissions(folder.path(), c.folder);
-    const Result r = folder.Spawn(c.args, root ? nobody : std::vector<std::string>{}).Wait();
-    EXPECT_EQ(r.exit_code, 1) << c.name;
-    EXPECT_EQ(r.err, Report("Dateizugriff verweigert.")) << c.name;
-    EXPECT_EQ(folder.Read("t.txt"), Fixture("first_kind.txt")) << c.name;
-    EXPECT_EQ(folder.Read("config.dat"), "&a=0") << c.name;
-    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"config.dat", "t.txt"})) << c.name;
+    const struct stat old = StatOf(file);
+    const Result r = folder.Spawn(c.args, root ? as_nobody : std::vector<std::string>{}).Wait();
+    if (c.after.empty()) {
+      EXPECT_EQ(r.exit_code, 1) << c.name;
+      EXPECT_EQ(r.err, Report("Dateizugriff verweigert.")) << c.name;
+      EXPECT_EQ(folder.Read(c.file), before) << c.name;
+    } else {
+      EXPECT_EQ(r.exit_code, 0) << c.name << ": " << r.err;
+      EXPECT_EQ(folder.Read(c.file), c.after) << c.name;
+    }
+    const struct stat now = StatOf(file);
+    EXPECT_EQ(now.st_ino, old.st_ino) << c.name;
+    EXPECT_EQ(now.st_uid, old.st_uid) << c.name;
+    EXPECT_EQ(now.st_gid, old.st_gid) << c.name;
+    EXPECT_EQ(now.st_mode, old.st_mode) << c.name;
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{c.file}) << c.name;
   }
   if (!left_out.empty()) SKIP_OR_FAIL("the case '" + left_out + "' needs root (to run as another user)");
 }
@@ -232,7 +396,7 @@ TEST(LinuxFaults, ALockHeldTooLongEndsInError32) {
     const int null_fd = ::open("/dev/null", O_RDWR);
     ::dup2(null_fd, 1);
     ::dup2(null_fd, 2);
-    ::execlp("flock", "flock", "--exclusive", folder.path().c_str(), "sleep", "30", static_cast<char*>(nullptr));
+    ::execlp("flock", "flock", "--exclusive", folder.path().c_str(), "sleep", "infinity", static_cast<char*>(nullptr));
     ::_exit(127);
   }
   const int dir = ::open(folder.path().c_str(), O_RDONLY | O_DIRECTORY);

@@ -1,6 +1,7 @@
 #include "harness.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
@@ -223,6 +224,19 @@ Result Running::Wait() const {
   result.out = ReadAll(out);
   result.err = ReadAll(err);
   return result;
+}
+
+std::vector<bool> GotThrough(const std::vector<Running>& runs) {
+  std::vector<bool> through;
+  for (const Running& run : runs) {
+    const Result r = run.Wait();
+    through.push_back(r.exit_code == 0);
+    if (r.exit_code != 0) {
+      EXPECT_EQ(r.exit_code, 1) << "run " << through.size() << ": " << r.err;
+      EXPECT_EQ(r.err, Report("E/A-Fehler 32.")) << "run " << through.size();
+    }
+  }
+  return through;
 }
 
 std::string Report(const std::string& text) {

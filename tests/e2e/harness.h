@@ -26,6 +26,12 @@ struct Running {
   Result Wait() const;
 };
 
+// Waits for runs started together on one table. Each must end with its
+// change made (exit code 0) or, where its wait for the folder's lock ran out
+// on a slow machine, with the report of error 32; any other outcome fails the
+// test. Gives for each run whether it got through.
+std::vector<bool> GotThrough(const std::vector<Running>& runs);
+
 // A fresh, empty working folder, removed again at the end of the test.
 class Folder {
  public:

@@ -152,29 +152,22 @@ TEST(LinuxHostile, RunsOnOneTableByThreeNamesKeepEveryEntry) {
     const char* table;
   };
   const Way ways[] = {{"a", "t.txt"}, {"b", "../a/t.txt"}, {"c", "t.txt"}};
-  std::vector<std::pair<std::string, Running>> runs;
+  std::vector<std::string> names;
+  std::vector<Running> runs;
   for (int i = 0; i < kRunsPerName; ++i) {
     for (const Way& way : ways) {
-      const std::string name = std::string(way.folder) + std::to_string(i);
+      names.push_back(std::string(way.folder) + std::to_string(i));
       const std::string script = std::string("cd ") + way.folder + " && exec \"$@\"";
-      runs.emplace_back(
-          name, folder.Spawn({"hs_eintrag", way.table, name, std::to_string(1000 + i)}, {"sh", "-c", script, "sh"}));
+      runs.push_back(
+          folder.Spawn({"hs_eintrag", way.table, names.back(), std::to_string(1000 + i)}, {"sh", "-c", script, "sh"}));
     }
   }
-  int entered = 0;
-  std::vector<std::string> expected;
-  for (auto& [name, run] : runs) {
-    const Result r = run.Wait();
-    if (r.exit_code == 0) {
-      ++entered;
-      expected.push_back(name);
-    } else {
-      EXPECT_EQ(r.err, Report("E/A-Fehler 32.")) << name;
-    }
-  }
+  const std::vector<bool> through = GotThrough(runs);
   const std::string table = folder.Read("a/t.txt");
-  for (const std::string& name : expected) EXPECT_NE(table.find("=" + name + "&"), std::string::npos) << name;
-  EXPECT_GT(entered, 0);
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    EXPECT_EQ(table.find("=" + names[i] + "&") != std::string::npos, through[i]) << names[i];
+  }
+  EXPECT_GT(std::count(through.begin(), through.end(), true), 0);
   EXPECT_TRUE(fs::is_symlink(folder.path() / "c/t.txt"));
   for (const char* sub : {"a", "b", "c"}) {
     for (const auto& entry : fs::directory_iterator(folder.path() / sub)) {

@@ -72,10 +72,18 @@ TEST_F(Windows, AFileAnotherProcessWritesIsRefusedWithError32) {
     ::close(out[0]);
     std::string windows_path = "Z:" + held;
     for (char& c : windows_path) c = c == '/' ? '\\' : c;
-    ::execl(std::getenv("SCORES_LAUNCHER"), "wine-run", std::getenv("SCORES_HOLD"), windows_path.c_str(), "30",
+    ::execl(std::getenv("SCORES_LAUNCHER"), "wine-run", std::getenv("SCORES_HOLD"), windows_path.c_str(), "3600",
             static_cast<char*>(nullptr));
     ::_exit(127);
   }
+  // It holds the file until it is ended, also when the test ends early.
+  const struct Ender {
+    pid_t pid;
+    ~Ender() {
+      ::kill(pid, SIGTERM);
+      ::waitpid(pid, nullptr, 0);
+    }
+  } ender{holder};
   ::close(out[1]);
   char word[8] = {};
   ASSERT_GT(::read(out[0], word, sizeof word - 1), 0);
@@ -90,8 +98,6 @@ TEST_F(Windows, AFileAnotherProcessWritesIsRefusedWithError32) {
     EXPECT_EQ(r.exit_code, 1) << command;
     EXPECT_EQ(r.err, Report("E/A-Fehler 32.")) << command;
   }
-  ::kill(holder, SIGTERM);
-  ::waitpid(holder, nullptr, 0);
   ::close(out[0]);
   EXPECT_EQ(folder.Read("t.txt"), Fixture("first_kind.txt"));
   EXPECT_EQ(folder.Names(), std::vector<std::string>{"t.txt"});
@@ -196,24 +202,20 @@ TEST_F(Windows, TwoSpellingsOfOneFolderTakeOneLock) {
   for (int i = 0; i < 100; ++i) rows.push_back({std::string(20'000, 'x'), 10 - i / 10, "d"});
   folder.Write("t.txt", FirstKindFile(rows));
   constexpr int kRuns = 16;
-  std::vector<std::pair<std::string, Running>> runs;
+  std::vector<std::string> names;
+  std::vector<Running> runs;
   for (int i = 0; i < kRuns; ++i) {
-    const std::string name = (i % 2 ? "alias" : "path") + std::to_string(i);
-    runs.emplace_back(
-        name, folder.SpawnCommandLine("hs_eintrag t.txt " + name + " " + std::to_string(100 + i), i % 2 ? "Q:\\" : ""));
+    names.push_back((i % 2 ? "alias" : "path") + std::to_string(i));
+    runs.push_back(folder.SpawnCommandLine("hs_eintrag t.txt " + names.back() + " " + std::to_string(100 + i),
+                                           i % 2 ? "Q:\\" : ""));
   }
-  std::vector<std::string> entered;
-  for (auto& [name, run] : runs) {
-    const Result r = run.Wait();
-    if (r.exit_code == 0)
-      entered.push_back(name);
-    else
-      EXPECT_EQ(r.err, Report("E/A-Fehler 32.")) << name;
-  }
+  const std::vector<bool> through = GotThrough(runs);
   std::filesystem::remove(drive);
   const std::string table = folder.Read("t.txt");
-  for (const std::string& name : entered) EXPECT_NE(table.find("=" + name + "&"), std::string::npos) << name;
-  EXPECT_GT(entered.size(), 0u);
+  for (int i = 0; i < kRuns; ++i) {
+    EXPECT_EQ(table.find("=" + names[i] + "&") != std::string::npos, through[i]) << names[i];
+  }
+  EXPECT_GT(std::count(through.begin(), through.end(), true), 0);
 }
 
 // The user's short date format, read or set in the Wine prefix's registry.

@@ -73,7 +73,11 @@ async function see(folder, requests, as3Movie) {
   const server = http.createServer((request, response) => serve(folder, as3Movie, request, response));
   await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
   const base = `http://127.0.0.1:${server.address().port}`;
+  // The waits only catch a hang: a movie takes seconds on a quiet machine,
+  // and Ruffle may take a minute to start on a busy one.
+  const hang = Number(process.env.PLAYER_TIMEOUT_MS || 300000);
   const browser = await chromium.launch({
+    timeout: hang,
     executablePath: process.env.CHROMIUM || "/usr/bin/chromium",
     headless: true,
     args: ["--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
@@ -82,15 +86,15 @@ async function see(folder, requests, as3Movie) {
   const results = {};
   try {
     const tab = await browser.newPage();
+    tab.setDefaultTimeout(hang);
     if (process.env.PLAYER_DEBUG) tab.on("console", (m) => console.error(`console: ${m.text()}`));
     await tab.goto(base + "/");
     for (const request of requests) {
       const as3 = request.startsWith("as3:");
       const url = as3 ? "/as3.swf" : `/${encodeURIComponent(request)}.swf`;
       await tab.evaluate(([url, parameters]) => window.play(url, parameters), [url, as3 ? { file: request.slice(4) } : {}]);
-      const timeout = Number(process.env.PLAYER_TIMEOUT_MS || 60000);
       try {
-        await tab.waitForFunction(() => window.events.some(([command]) => command === "done"), null, { timeout });
+        await tab.waitForFunction(() => window.events.some(([command]) => command === "done"), null, { timeout: hang });
       } catch (error) {
         const seen = await tab.evaluate(() => window.events.slice(0, 5));
         throw new Error(`${request}: the movie did not finish; its first reports: ${JSON.stringify(seen)}`);

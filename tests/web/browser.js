@@ -17,6 +17,9 @@ const { start } = require("./server.js");
 const [scoresWeb, scores, work] = process.argv.slice(2).map((p) => path.resolve(p));
 const TAB = "\t";
 const exec = (...tokens) => tokens.join(TAB);
+// Only catches a hang: a movie takes seconds on a quiet machine, and Ruffle
+// may take a minute to start on a busy one.
+const HANG = 300000;
 
 function freshFolder(name) {
   const folder = path.join(work, name);
@@ -36,6 +39,7 @@ function programWrites(args, file) {
 // (seen:NAME values as seen), and the dialogs the page showed.
 async function play(browser, address) {
   const tab = await browser.newPage();
+  tab.setDefaultTimeout(HANG);
   const seen = {};
   const commands = [];
   let done;
@@ -55,7 +59,7 @@ async function play(browser, address) {
   });
   await tab.goto(address);
   await Promise.race([finished, new Promise((_, reject) => setTimeout(() => reject(
-    new Error(`the movie did not finish; it said ${JSON.stringify(commands)}; page errors ${JSON.stringify(failures)}`)), 60000))]);
+    new Error(`the movie did not finish; it said ${JSON.stringify(commands)}; page errors ${JSON.stringify(failures)}`)), HANG))]);
   const dialog = await tab.evaluate(() => ({
     open: document.getElementById("report").open,
     caption: document.getElementById("caption").textContent,
@@ -183,6 +187,7 @@ function projector(movie) {
 
 async function main() {
   const browser = await chromium.launch({
+    timeout: HANG,
     executablePath: process.env.CHROMIUM || "/usr/bin/chromium",
     headless: true,
     args: ["--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",

@@ -17,13 +17,16 @@ const [scoresWeb, work] = process.argv.slice(2).map((p) => path.resolve(p));
 const root = path.join(work, "safety");
 const folder = path.join(root, "movie");
 const outside = path.join(root, "outside.txt");
+// Only catches a hang: what it bounds takes seconds on a quiet machine.
+const HANG = 120000;
+const pause = (ms) => new Promise((r) => setTimeout(r, ms));
 
 // Sends bytes as they stand (no client tidies the path or the headers) and
 // gives what came back before the server closed or the client gave up. The
 // bytes go in small pieces, and no more once the server has answered: a
 // server that refuses a long request answers before it has read it all, and
 // a reset for bytes it never read must not swallow that answer.
-function raw(port, bytes, { host = "127.0.0.1", wait = 10000 } = {}) {
+function raw(port, bytes, { host = "127.0.0.1", wait = HANG } = {}) {
   const data = Buffer.from(bytes, typeof bytes === "string" ? "latin1" : undefined);
   return new Promise((resolve, reject) => {
     const socket = net.connect({ port, host });
@@ -60,11 +63,11 @@ function answer(bytes) {
   return { status, headers, body: rest.join("\r\n\r\n") };
 }
 
-function request(server, method, target, { headers = {}, body = "" } = {}) {
+function request(server, method, target, { headers = {}, body = "", wait } = {}) {
   const all = { Host: `127.0.0.1:${server.port}`, Connection: "close", ...headers };
   if (body !== "" || method === "POST") all["Content-Length"] = Buffer.byteLength(body);
   const head = [`${method} ${target} HTTP/1.1`, ...Object.entries(all).filter(([, v]) => v !== null).map(([k, v]) => `${k}: ${v}`)];
-  return raw(server.port, Buffer.concat([Buffer.from(head.join("\r\n") + "\r\n\r\n"), Buffer.from(body)]));
+  return raw(server.port, Buffer.concat([Buffer.from(head.join("\r\n") + "\r\n\r\n"), Buffer.from(body)]), { wait });
 }
 
 // A command as the server's own page sends it.
@@ -147,7 +150,7 @@ const cases = [
       "%00game.swf", "game.swf%00.txt",
     ];
     for (const target of targets) {
-      const a = await request(s, "GET", `/${s.secret}/${target}`, { wait: 5000 });
+      const a = await request(s, "GET", `/${s.secret}/${target}`);
       assert.ok(a.status === 404 || a.status === 400, `${target}: ${a.status}`);
       assert.ok(!a.body.includes("OUTSIDE") && !a.body.includes("root:") && !a.body.includes("inner.txt"), target);
       answers.push(`${target} ${a.status}`);
@@ -237,8 +240,8 @@ const cases = [
     let page;
     for (;;) {
       page = await request(s, "GET", `/${s.secret}/`, { wait: 3000 });
-      if (page.status === 200 || Date.now() - started > 60000) break;
-      await new Promise((r) => setTimeout(r, 500));
+      if (page.status === 200 || Date.now() - started > HANG) break;
+      await pause(500);
     }
     idle.forEach((socket) => socket.destroy());
     assert.equal(page.status, 200, "the page after 80 idle connections");
@@ -303,15 +306,16 @@ async function openTheBrowser() {
   fs.writeFileSync(path.join(bin, "xdg-open"), `#!/usr/bin/python3
 import os, sys
 blocked = [l for l in open("/proc/self/status") if l.startswith("SigBlk:")][0]
-with open(sys.argv[1]) as page, open(${JSON.stringify(record)}, "w") as out:
+with open(sys.argv[1]) as page, open(${JSON.stringify(record + ".part")}, "w") as out:
     out.write("args " + " ".join(sys.argv[1:]) + "\\n" + blocked)
     out.write("mode %o\\n" % (os.stat(sys.argv[1]).st_mode & 0o777) + page.read())
+os.rename(${JSON.stringify(record + ".part")}, ${JSON.stringify(record)})
 `, { mode: 0o755 });
   const s = await start(scoresWeb, path.join(folder, "game.swf"), ["--open"], {
     env: { ...process.env, PATH: `${bin}:${process.env.PATH}`, XDG_RUNTIME_DIR: runtime },
   });
-  for (let i = 0; i < 100 && !fs.existsSync(record); i++) await new Promise((r) => setTimeout(r, 50));
-  await new Promise((r) => setTimeout(r, 200));
+  // The record appears whole, once the stand-in has written it.
+  for (const started = Date.now(); !fs.existsSync(record) && Date.now() - started < HANG;) await pause(50);
   const said = fs.readFileSync(record, "utf8");
   const page = /^args (.*)$/m.exec(said)[1];
   assert.ok(!page.includes(s.secret), "the secret is on xdg-open's command line");
