@@ -58,8 +58,10 @@ async function play(browser, address) {
     if (message.type() === "error" && /Content Security Policy|Refused/.test(message.text())) failures.push(message.text());
   });
   await tab.goto(address);
-  await Promise.race([finished, new Promise((_, reject) => setTimeout(() => reject(
-    new Error(`the movie did not finish; it said ${JSON.stringify(commands)}; page errors ${JSON.stringify(failures)}`)), HANG))]);
+  let timer;
+  await Promise.race([finished, new Promise((_, reject) => { timer = setTimeout(() => reject(
+    new Error(`the movie did not finish; it said ${JSON.stringify(commands)}; page errors ${JSON.stringify(failures)}`)), HANG); })])
+    .finally(() => clearTimeout(timer));
   const dialog = await tab.evaluate(() => ({
     open: document.getElementById("report").open,
     caption: document.getElementById("caption").textContent,
