@@ -12,7 +12,8 @@ each one:
                what it leaves on the state's file alone, and no temporary
                file remains.
 
-The rewrite in place of another user's shared table is not atomic by design:
+The rewrite in place of another user's shared table is not atomic by design
+(and is checked only as root, who can run the program as another user):
 its states are counted instead, as whole, reported by the next run (which
 must then end in a one-line report), whole up to the table's last line with
 zeros behind it, or silently damaged (the next run reads a table whose rows
@@ -245,6 +246,10 @@ def main() -> int:
         shutil.copy(Path(sys.argv[1]).resolve(), program)
         os.chmod(program, 0o755)
         for run in runs():
+            if run.in_place and os.geteuid() != 0:
+                # tools/check names it among what did not run (and fails in CI).
+                print(f"power-cut: {run.title}: skipped: needs root (to run the program as another user)")
+                continue
             runner = RunCheck(program, Path(scratch), run)
             try:
                 checked, recording, allowed, final = runner.check()
