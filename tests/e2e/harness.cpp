@@ -2,8 +2,11 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sched.h>
+#include <signal.h>
 #include <sys/mount.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -202,6 +205,9 @@ Running Folder::Start(std::vector<std::string> argv, const std::vector<std::stri
 
   running.pid = ::fork();
   if (running.pid == 0) {
+    // Its own process group, so that a run that hangs can be ended with
+    // everything it started (under Wine: the program a launcher starts).
+    ::setpgid(0, 0);
     const int out_fd = ::open(running.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
     const int err_fd = ::open(running.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
     const int null_fd = ::open("/dev/null", O_RDONLY);
@@ -213,10 +219,28 @@ Running Folder::Start(std::vector<std::string> argv, const std::vector<std::stri
     ::execvp(raw[0], raw.data());
     ::_exit(127);
   }
+  ::setpgid(running.pid, running.pid);
   return running;
 }
 
 Result Running::Wait() const {
+  // Only catches a hang: a run takes milliseconds, and under Wine up to ten
+  // seconds where it starts Wine's desktop process. A run still going then
+  // is ended with its process group, and the test fails instead of waiting
+  // for CTest's limit.
+  constexpr int kHangMilliseconds = 300'000;
+  const int handle = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+  if (handle >= 0) {
+    pollfd ended{handle, POLLIN, 0};
+    int ready;
+    while ((ready = ::poll(&ended, 1, kHangMilliseconds)) < 0 && errno == EINTR) {
+    }
+    if (ready == 0) {
+      ADD_FAILURE() << "a run did not end within " << kHangMilliseconds / 1000 << " s; it was ended: " << ReadAll(err);
+      ::kill(-pid, SIGKILL);
+    }
+    ::close(handle);
+  }
   int status = 0;
   ::waitpid(pid, &status, 0);
   Result result;

@@ -140,7 +140,8 @@ TEST_F(Windows, AFlash5ProjectorsExecText) {
 }
 
 // Device names open the device, in any folder and with any extension: they
-// are refused at once instead of waiting on it.
+// are refused at once instead of waiting on it. A run that waits on a device
+// waits for ever; the limit only ends it, far beyond a slow start of Wine.
 TEST_F(Windows, DeviceNamesAreRefusedWithoutWaiting) {
   const std::vector<std::vector<std::string>> runs = {{"hs_eintrag", "COM1", "Anna", "5"},
                                                       {"hs_reset", "NUL"},
@@ -148,7 +149,7 @@ TEST_F(Windows, DeviceNamesAreRefusedWithoutWaiting) {
                                                       {"hs2_eintrag", "LPT1", "Anna", "5"}};
   for (const auto& args : runs) {
     Folder folder;
-    const Result r = folder.Spawn(args, {"timeout", "60"}).Wait();
+    const Result r = folder.Spawn(args, {"timeout", "300"}).Wait();
     EXPECT_EQ(r.exit_code, 1) << args[1];
     EXPECT_EQ(r.err, Report("Dateizugriff verweigert.")) << args[1];
   }
