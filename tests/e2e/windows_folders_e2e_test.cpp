@@ -162,23 +162,29 @@ TEST_F(Windows, AReplacedTableKeepsItsAttributes) {
 // A table the user may write in a folder the user may not (the game's folder
 // under Program Files, its table opened to Users): the folder takes no
 // temporary file, so the table is rewritten in place. Wine maps the rights
-// of the Linux user it runs as, so this runs as another user, in a Wine
-// prefix of that user's own.
+// of the Linux user it runs as: root may write anything, so as root this
+// runs as the user nobody, in a Wine prefix of that user's own, in root's
+// folder; as another user it runs as that user, in a folder of its own that
+// it may not write.
 TEST_F(Windows, ATableTheUserMayWriteInAFolderTheUserMayNotIsWrittenInPlace) {
-  if (const std::string why = NoRoot(); !why.empty()) SKIP_OR_FAIL(why);
+  const bool root = ::geteuid() == 0;
   Folder folder;
   folder.ShareProgramWithOtherUsers();
-  fs::permissions(folder.path(), fs::perms(0755));
   folder.Write("t.txt", FirstKindFile({{"Bernd", 9, "d"}}));
   fs::permissions(folder.path() / "t.txt", fs::perms(0666));
+  fs::permissions(folder.path(), fs::perms(root ? 0755 : 0555));
   const std::string prefix = (fs::temp_directory_path() / "scores-wineprefix-65534").string();
-  const Result r = folder
-                       .Spawn({"hs_eintrag", "t.txt", "Anna", "5"},
-                              {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "env",
-                               "HOME=" + fs::temp_directory_path().string(), "WINEPREFIX=" + prefix})
-                       .Wait();
+  const ino_t inode = StatOf(folder.path() / "t.txt").st_ino;
+  const Result r =
+      folder
+          .Spawn({"hs_eintrag", "t.txt", "Anna", "5"},
+                 root ? std::vector<std::string>{"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "env",
+                                                 "HOME=" + fs::temp_directory_path().string(), "WINEPREFIX=" + prefix}
+                      : std::vector<std::string>{})
+          .Wait();
   EXPECT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(folder.Read("t.txt"), FirstKindFile({{"Bernd", 9, "d"}, {"Anna", 5, Today()}}));
+  EXPECT_EQ(StatOf(folder.path() / "t.txt").st_ino, inode);
   EXPECT_EQ(folder.Names(), std::vector<std::string>{"t.txt"});
 }
 
