@@ -257,7 +257,8 @@ std::vector<bool> GotThrough(const std::vector<Running>& runs) {
     through.push_back(r.exit_code == 0);
     if (r.exit_code != 0) {
       EXPECT_EQ(r.exit_code, 1) << "run " << through.size() << ": " << r.err;
-      EXPECT_EQ(r.err, Report("E/A-Fehler 32.")) << "run " << through.size();
+      EXPECT_EQ(r.err, Report("E/A-Fehler 32."))
+          << "run " << through.size() << ", exit code " << r.exit_code << ", standard output: " << r.out;
     }
   }
   return through;
