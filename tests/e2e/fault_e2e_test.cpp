@@ -91,8 +91,7 @@ TEST(Faults, RunsStartedTogetherKeepEveryEntry) {
       settings += "&" + name + "=" + std::to_string(i);
     }
     ASSERT_FALSE(rows.empty()) << command << ": no run got through";
-    std::printf("%s: %zu of %d runs got through, the rest waited too long for the lock\n", command.c_str(), rows.size(),
-                kRuns);
+    std::printf("%s: %zu of %d runs got through\n", command.c_str(), rows.size(), kRuns);
     if (command == "hs_eintrag") {
       std::reverse(rows.begin(), rows.end());
       EXPECT_EQ(folder.Read(file), FirstKindFile(rows));
