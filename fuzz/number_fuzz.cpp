@@ -9,7 +9,7 @@
 
 #include "common/error.h"
 #include "common/number.h"
-#include "common/reference_forms.h"
+#include "support/reference_forms.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "common/error.h"
-#include "common/reference_forms.h"
 #include "settings/settings_table.h"
+#include "support/reference_forms.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string content(reinterpret_cast<const char*>(data), size);

@@ -7,10 +7,10 @@
 #include <string>
 
 #include "common/error.h"
-#include "common/reference_forms.h"
 #include "scores/layouts.h"
 #include "scores/record_line.h"
 #include "scores/table_file.h"
+#include "support/reference_forms.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/storable_text.h"
+#include "support/error_of.h"
 
 namespace scores {
 namespace {
@@ -68,12 +69,9 @@ TEST(OneLine, ShowsEveryControlAsOneQuestionMark) {
 
 TEST(RequireStorable, RefusesTextThatWouldNotReadBack) {
   for (const char* text : {"a\rb", "a\x1A", "x&p1=2147483647", "&"}) {
-    try {
-      RequireStorable(text);
-      ADD_FAILURE() << "accepted " << testing::PrintToString(text);
-    } catch (const Error& e) {
-      EXPECT_EQ(e.text(), std::string("'") + text + "' enthält ein ungültiges Zeichen");
-    }
+    const std::optional<Error> e = ErrorOf([&] { RequireStorable(text); });
+    ASSERT_TRUE(e) << "accepted " << testing::PrintToString(text);
+    EXPECT_EQ(e->text(), std::string("'") + text + "' enthält ein ungültiges Zeichen");
   }
   EXPECT_NO_THROW(RequireStorable("Anna Maria\n=%26 \xE4"));
   EXPECT_NO_THROW(RequireStorable(""));

@@ -4,7 +4,6 @@
 #include <optional>
 
 #include "common/error.h"
-#include "common/reference_forms.h"
 
 namespace scores {
 namespace {
@@ -66,11 +65,6 @@ std::int32_t ParseNumber(std::string_view text) {
   const auto value = prefix > 0 ? ParseHex(s.substr(prefix)) : ParseDecimal(s);
   if (!value) throw ConversionError(std::string(text));
   return *value;
-}
-
-std::string FormatNumber(std::int32_t value) {
-  char text[11];
-  return std::string(text, PutNumber(text, value));
 }
 
 }  // namespace scores

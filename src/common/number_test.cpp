@@ -5,7 +5,8 @@
 #include <limits>
 
 #include "common/error.h"
-#include "common/reference_forms.h"
+#include "support/error_of.h"
+#include "support/reference_forms.h"
 
 namespace scores {
 namespace {
@@ -55,12 +56,9 @@ TEST(ParseNumber, RefusesEverythingElseNamingTheWholeText) {
       "0x-1",       "$g",   "1e3", "--1",        "+-1",         "00x1",
   };
   for (const char* text : cases) {
-    try {
-      ParseNumber(text);
-      ADD_FAILURE() << "accepted \"" << text << '"';
-    } catch (const Error& e) {
-      EXPECT_EQ(e.text(), std::string("'") + text + "' ist kein gültiger Integerwert");
-    }
+    const std::optional<Error> e = ErrorOf([&] { ParseNumber(text); });
+    ASSERT_TRUE(e) << "accepted \"" << text << '"';
+    EXPECT_EQ(e->text(), std::string("'") + text + "' ist kein gültiger Integerwert");
   }
 }
 

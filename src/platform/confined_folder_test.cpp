@@ -7,8 +7,9 @@
 #include <filesystem>
 
 #include "common/error.h"
-#include "common/scratch_folder_test.h"
 #include "platform/platform.h"
+#include "support/error_of.h"
+#include "support/scratch_folder.h"
 
 namespace scores::platform {
 namespace {
@@ -32,13 +33,7 @@ TEST(ConfinedFolder, TakesNamesInsideAndRefusesEveryWayOut) {
       {"/x.txt", 5, nullptr},   {"\\x.txt", 5, nullptr},
   };
   for (const Case& c : cases) {
-    int number = 0;
-    try {
-      LockedFile(confined, c.name).Replace("x");
-    } catch (const Error& e) {
-      number = e.number();
-    }
-    EXPECT_EQ(number, c.number) << c.name;
+    EXPECT_EQ(ErrorNumberOf([&] { LockedFile(confined, c.name).Replace("x"); }), c.number) << c.name;
     if (c.lands != nullptr) {
       EXPECT_TRUE(fs::exists(movie / c.lands)) << c.name;
     }

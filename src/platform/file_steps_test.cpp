@@ -7,6 +7,7 @@
 
 #include "common/error.h"
 #include "platform/temp_name.h"
+#include "support/error_of.h"
 
 namespace scores::platform {
 namespace {
@@ -84,12 +85,7 @@ TEST(FileSteps, AWriteThatTakesNothingIsAnError) {
   WriteAll(file, "abcdefgh");
   EXPECT_EQ(content, "abcdefgh");
   file.write_limit = 0;
-  try {
-    WriteAll(file, "more");
-    ADD_FAILURE() << "a write of nothing went round";
-  } catch (const Error& e) {
-    EXPECT_EQ(e.number(), kWriteFault);
-  }
+  EXPECT_EQ(ErrorNumberOf([&] { WriteAll(file, "more"); }), kWriteFault) << "a write of nothing went round";
 }
 
 // The space is taken before a byte changes, so that a full disk leaves the

@@ -10,6 +10,8 @@
 
 #include "common/error.h"
 #include "platform/platform.h"
+#include "support/error_of.h"
+#include "support/scratch_folder.h"
 
 namespace scores::platform {
 namespace {
@@ -19,9 +21,6 @@ namespace fs = std::filesystem;
 class ConfinedFolderLinks : public testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "scores-confined-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
     movie_ = root_ / "movie";
     fs::create_directories(movie_ / "sub");
     fs::create_directory(root_ / "outside");
@@ -30,19 +29,14 @@ class ConfinedFolderLinks : public testing::Test {
     fs::create_directory_symlink("sub", movie_ / "in");
     fs::create_directory_symlink("../sub", movie_ / "sub" / "up");
   }
-  void TearDown() override { fs::remove_all(root_); }
 
   // The error number of writing "x" to the name, 0 where it was written.
   int Write(const Folder& folder, const std::string& name) const {
-    try {
-      LockedFile(folder, name).Replace("x");
-    } catch (const Error& e) {
-      return e.number();
-    }
-    return 0;
+    return ErrorNumberOf([&] { LockedFile(folder, name).Replace("x"); });
   }
 
-  fs::path root_;
+  ScratchFolder scratch_{"scores-confined"};
+  fs::path root_ = scratch_.path();
   fs::path movie_;
 };
 

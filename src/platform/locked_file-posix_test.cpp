@@ -15,6 +15,8 @@
 #include "common/error.h"
 #include "platform/platform.h"
 #include "platform/posix_layer.h"
+#include "support/error_of.h"
+#include "support/scratch_folder.h"
 
 namespace scores::platform {
 namespace {
@@ -23,16 +25,8 @@ namespace fs = std::filesystem;
 
 class PosixFiles : public testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "scores-files-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    saved_ = Calls();
-  }
-  void TearDown() override {
-    Calls() = saved_;
-    fs::remove_all(dir_);
-  }
+  void SetUp() override { saved_ = Calls(); }
+  void TearDown() override { Calls() = saved_; }
 
   std::string Path(const std::string& name) const { return (dir_ / name).string(); }
   // The file of that name in the test's folder.
@@ -53,16 +47,9 @@ class PosixFiles : public testing::Test {
     std::sort(names.begin(), names.end());
     return names;
   }
-  static int ErrorNumberOf(const std::function<void()>& action) {
-    try {
-      action();
-    } catch (const Error& e) {
-      return e.number();
-    }
-    return 0;
-  }
 
-  fs::path dir_;
+  ScratchFolder scratch_{"scores-files"};
+  fs::path dir_ = scratch_.path();
   PosixCalls saved_{};
 };
 

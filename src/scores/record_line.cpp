@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "common/reference_forms.h"
-
 namespace scores {
 namespace {
 
@@ -23,20 +21,6 @@ const char* FindAmpersand(const char* from, const char* end) {
   const void* found = std::memchr(from, '&', static_cast<std::size_t>(end - from));
   return found != nullptr ? static_cast<const char*>(found) : end;
 }
-
-}  // namespace
-
-Head::Head(std::string_view word, int place)
-    : size_(static_cast<std::size_t>(PutHead(text_, word.substr(0, sizeof text_ - 5), place) - text_)) {}
-
-std::string_view ExtractValue(std::string_view head, std::string_view line) {
-  const std::size_t found = line.find(head);
-  if (found == std::string_view::npos) return {};
-  const std::string_view rest = line.substr(found + head.size());
-  return rest.substr(0, rest.find('&'));
-}
-
-namespace {
 
 // Whether the pair (the text after its "&") has the key of the word and the
 // place, followed by "=". Compared by hand: the texts are a few bytes long.

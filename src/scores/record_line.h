@@ -24,7 +24,7 @@ inline char* PutHead(char* out, std::string_view word, int place) {
 // over the line: values[i] gets the value behind the first occurrence of
 // words[i]'s head, up to the next "&" or the end of the line, or empty where
 // the line lacks it (the rule ExtractValue states plainly, in
-// common/reference_forms.h).
+// tests/support/reference_forms.h).
 void ExtractValues(std::string_view line, std::span<const std::string_view> words, int place,
                    std::span<std::string_view> values);
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "common/reference_forms.h"
+#include "support/reference_forms.h"
 
 namespace scores {
 namespace {

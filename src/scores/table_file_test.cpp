@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/error.h"
+#include "support/error_of.h"
 
 namespace scores {
 namespace {
@@ -68,12 +69,9 @@ TEST(ParseTable, StopsAtTheFirstBadNumber) {
       {"a bad stored score", "&n1=a&p1=12x&d1=", "'12x'"},
   };
   for (const Case& c : cases) {
-    try {
-      ParseTable(kFirst, c.content);
-      ADD_FAILURE() << c.name;
-    } catch (const Error& e) {
-      EXPECT_EQ(e.text(), c.error + " ist kein gültiger Integerwert") << c.name;
-    }
+    const std::optional<Error> e = ErrorOf([&] { ParseTable(kFirst, c.content); });
+    ASSERT_TRUE(e) << c.name;
+    EXPECT_EQ(e->text(), c.error + " ist kein gültiger Integerwert") << c.name;
   }
 }
 

@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "common/error.h"
-#include "common/reference_forms.h"
 
 namespace scores {
 namespace {
@@ -48,12 +47,6 @@ SettingsTable SettingsReader::Finish() {
   if (!ended_) EndPiece();
   ended_ = true;
   return std::move(entries_);
-}
-
-SettingsTable ParseSettings(std::string_view content) {
-  SettingsReader reader;
-  reader.Take(content);
-  return reader.Finish();
 }
 
 std::string FormatSettings(const SettingsTable& entries) {

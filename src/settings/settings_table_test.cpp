@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "common/error.h"
-#include "common/reference_forms.h"
+#include "support/error_of.h"
+#include "support/reference_forms.h"
 
 namespace scores {
 namespace {
@@ -45,12 +46,8 @@ Entries Numbered(int count) {
 }
 
 std::string ErrorText(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const Error& e) {
-    return e.text();
-  }
-  return "";
+  const std::optional<Error> e = ErrorOf(action);
+  return e ? e->text() : "";
 }
 
 TEST(ParseSettings, RefusesTheHundredAndFirstEntryAsItIsRead) {

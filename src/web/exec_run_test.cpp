@@ -9,7 +9,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "common/scratch_folder_test.h"
+#include "support/scratch_folder.h"
 
 namespace scores::web {
 namespace {

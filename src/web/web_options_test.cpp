@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/error.h"
+#include "support/error_of.h"
 
 namespace scores::web {
 namespace {
@@ -54,13 +55,10 @@ TEST(ParseWebOptions, SaysWhatIsWrong) {
       {{"--verbose", "a.swf"}, "unknown option '--verbose'"},
   };
   for (const Case& c : cases) {
-    try {
-      ParseWebOptions(c.arguments);
-      ADD_FAILURE() << c.says;
-    } catch (const Error& e) {
-      EXPECT_EQ(e.number(), 0);
-      EXPECT_EQ(FillIn(e.format(), e.subject()), c.says);
-    }
+    const std::optional<Error> e = ErrorOf([&] { ParseWebOptions(c.arguments); });
+    ASSERT_TRUE(e) << c.says;
+    EXPECT_EQ(e->number(), 0);
+    EXPECT_EQ(FillIn(e->format(), e->subject()), c.says);
   }
 }
 

@@ -1,9 +1,8 @@
 #pragma once
 
-// The plain statements of rules that the program runs in faster forms. Only
-// tests and fuzzers include this header, to check the fast forms against
-// these; the program links none of them. Each is defined beside its fast
-// form.
+// The plain statements of rules that the program runs in faster forms, for
+// the tests and fuzzers that check the fast forms against them; the program
+// links none of them.
 
 #include <cstdint>
 #include <string>
