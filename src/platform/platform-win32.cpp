@@ -10,7 +10,7 @@
 
 #include "common/program_title.h"
 #include "common/storable_text.h"
-#include "platform/command_line.h"
+#include "common/command_line.h"
 #include "platform/platform.h"
 #include "platform/win32_layer.h"
 

@@ -2,8 +2,8 @@
 
 #include <new>
 
-#include "app/commands.h"
-#include "app/information.h"
+#include "commands/commands.h"
+#include "commands/information.h"
 #include "common/error.h"
 #include "web/exec_text.h"
 

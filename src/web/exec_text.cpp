@@ -2,7 +2,7 @@
 
 #include "common/ascii_case.h"
 #include "common/program_title.h"
-#include "platform/command_line.h"
+#include "common/command_line.h"
 
 namespace scores::web {
 

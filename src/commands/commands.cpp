@@ -1,8 +1,8 @@
-#include "app/commands.h"
+#include "commands/commands.h"
 
 #include <string_view>
 
-#include "app/information.h"
+#include "commands/information.h"
 #include "common/run_context.h"
 #include "platform/platform.h"
 #include "scores/table_commands.h"

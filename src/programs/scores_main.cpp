@@ -5,7 +5,7 @@
 
 #include <new>
 
-#include "app/commands.h"
+#include "commands/commands.h"
 #include "common/error.h"
 #include "platform/platform.h"
 

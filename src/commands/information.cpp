@@ -1,4 +1,4 @@
-#include "app/information.h"
+#include "commands/information.h"
 
 #include "build_info.h"
 
