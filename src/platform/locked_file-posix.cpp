@@ -74,49 +74,6 @@ bool LinkAppeared(const FoundPlace& found) {
   return true;
 }
 
-// A file open on a descriptor, for the file steps.
-class PosixFile final : public OpenFile {
- public:
-  // size: what the file held when it was opened, as its open learnt it.
-  explicit PosixFile(Descriptor fd, std::uint64_t size = 0) : fd_(std::move(fd)), size_(size) {}
-  int fd() const { return fd_.get(); }
-
-  std::size_t Read(char* buffer, std::size_t size) override {
-    for (;;) {
-      const ssize_t got = Calls().read(fd_.get(), buffer, size);
-      if (got >= 0) return static_cast<std::size_t>(got);
-      if (errno != EINTR) ThrowErrno(errno);
-    }
-  }
-  std::size_t Write(const char* data, std::size_t size) override {
-    for (;;) {
-      const ssize_t written = Calls().write(fd_.get(), data, size);
-      if (written >= 0) return static_cast<std::size_t>(written);
-      if (errno != EINTR) ThrowErrno(errno);
-    }
-  }
-  std::uint64_t Size() override { return size_; }
-  void Reserve(std::uint64_t size) override {
-    if (size > 0 && Calls().fallocate(fd_.get(), 0, static_cast<off_t>(size)) != 0) ThrowErrno(errno);
-  }
-  void Truncate(std::uint64_t size) override {
-    if (Calls().ftruncate(fd_.get(), static_cast<off_t>(size)) != 0) ThrowErrno(errno);
-  }
-  void Rewind() override {
-    if (Calls().lseek(fd_.get(), 0, SEEK_SET) != 0) ThrowErrno(errno);
-  }
-  void Flush() override {
-    if (Calls().fsync(fd_.get()) != 0) ThrowErrno(errno);
-  }
-  void Close() override {
-    if (Calls().close(fd_.Release()) != 0) ThrowErrno(errno);
-  }
-
- private:
-  Descriptor fd_;
-  std::uint64_t size_;
-};
-
 // Whether a replace by this run can keep the file's owner: only its owner
 // and root can give a new file that owner.
 bool CanKeepOwner(const struct stat& old) {

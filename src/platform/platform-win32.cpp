@@ -8,9 +8,9 @@
 #include <exception>
 #include <iterator>
 
+#include "common/command_line.h"
 #include "common/program_title.h"
 #include "common/storable_text.h"
-#include "common/command_line.h"
 #include "platform/platform.h"
 #include "platform/win32_layer.h"
 

@@ -34,9 +34,12 @@ class ReadableFile {
   std::unique_ptr<Handle> handle_;
 };
 
+// A port in use, numbered as Windows numbers the condition (WSAEADDRINUSE).
+inline constexpr int kPortInUse = 10048;
+
 // A TCP socket listening on 127.0.0.1 only, at the port or (0) at a free one,
 // that no other socket may share: no address or port reuse is asked for. A
-// port in use is error 10048, as Windows numbers it (WSAEADDRINUSE). The server library takes it over.
+// port in use is error kPortInUse. The server library takes it over.
 class ListeningSocket {
  public:
   explicit ListeningSocket(std::uint16_t port);

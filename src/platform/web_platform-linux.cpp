@@ -1,4 +1,10 @@
-// The browser program's system calls on POSIX.
+// The browser program's system calls on Linux (the program's own file is read
+// from /proc/self/exe, the secret from getrandom). The served files are read
+// with pread on the descriptor that the confined open gave; the socket, the
+// signals, the browser starter and its forwarding page are no step of a
+// table's rewrite. These calls stay outside the call table of posix_layer.h,
+// which exists to fail a rewrite at any step; only the forwarding page's
+// write goes through it, as it writes a file like the rewrite does.
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -32,12 +38,8 @@ ReadableFile::ReadableFile(const Folder& folder, const std::string& name) : hand
   const FoundPlace found =
       FindPlace(folder.handle().dir.get(), JoinPath(".", confined ? ConfinedName(name) : name, '/'), confined);
   if (found.name.empty()) ThrowErrno(EACCES);
-  try {
-    handle_->file = OpenPlainFile(found.dir.get(), found.name, O_RDONLY, handle_->size);
-  } catch (const Error& error) {
-    if (error.number() != IoNumber(EISDIR)) throw;
-    ThrowErrno(EACCES);
-  }
+  // A folder at the name is refused with error 5 (EISDIR), as a table is.
+  handle_->file = OpenPlainFile(found.dir.get(), found.name, O_RDONLY, handle_->size);
 }
 
 ReadableFile::~ReadableFile() = default;
@@ -62,7 +64,7 @@ ListeningSocket::ListeningSocket(std::uint16_t port) {
   address.sin_port = htons(port);
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   if (::bind(socket.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-    if (errno == EADDRINUSE) throw Error(10048, "the port is in use");
+    if (errno == EADDRINUSE) throw Error(kPortInUse, "the port is in use");
     ThrowErrno(errno);
   }
   if (::listen(socket.get(), SOMAXCONN) != 0) ThrowErrno(errno);
@@ -149,8 +151,9 @@ BrowserStart::BrowserStart(const std::string& address) {
       page_.clear();
       ThrowErrno(failure);
     }
-    const std::string text = ForwardingPage(address);
-    if (::write(file.get(), text.data(), text.size()) != static_cast<ssize_t>(text.size())) ThrowErrno(errno);
+    PosixFile page(std::move(file));
+    WriteAll(page, ForwardingPage(address));
+    page.Close();
   } catch (const Error& error) {
     warning_ = "could not write the page that opens the browser: " + error.text();
     return;
