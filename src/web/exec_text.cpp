@@ -1,8 +1,8 @@
 #include "web/exec_text.h"
 
 #include "common/ascii_case.h"
-#include "common/program_title.h"
 #include "common/command_line.h"
+#include "common/program_title.h"
 
 namespace scores::web {
 
