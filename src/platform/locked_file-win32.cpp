@@ -21,6 +21,7 @@
 #include "common/file_path.h"
 #include "platform/file_steps.h"
 #include "platform/platform.h"
+#include "platform/retries.h"
 #include "platform/temp_name.h"
 #include "platform/win32_layer.h"
 
@@ -30,27 +31,25 @@ namespace {
 constexpr DWORD kLockWaitMs = 5000;
 
 // Virus scanners and indexers hold files open for a moment: an open meets a
-// sharing violation (32) or a lock violation (33), and a move over a file
-// that one holds open is refused as access denied (5). Each is tried again
-// for this long before the error is reported; so is an open of a file that
-// another run holds, which is what 32 also means.
+// sharing violation (32) or a lock violation (33), which is what 32 also
+// means where another run holds the file; a move over a file that one holds
+// open is refused as access denied (5). Each is tried again for about a
+// second before the error is reported. An open that is denied is final: a
+// read-only file or one the user may not read fails at once.
 constexpr int kRetries = 20;
 constexpr DWORD kRetryPauseMs = 50;
 
-bool IsTransient(DWORD error) {
-  return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION || error == ERROR_ACCESS_DENIED;
-}
+bool IsBriefHold(unsigned long error) { return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION; }
 
-// Runs the step (true where it worked) until it works, fails for good, or
-// the retries run out; then raises its error.
+bool IsBriefHoldOfAMove(unsigned long error) { return IsBriefHold(error) || error == ERROR_ACCESS_DENIED; }
+
+// Runs the step (true where it worked) again while it meets a refusal that
+// is_transient accepts, as WithRetries says; then raises its error.
 template <class Step>
-void WithRetries(Step step) {
-  for (int attempt = 0;; ++attempt) {
-    if (step()) return;
-    const DWORD error = ::GetLastError();
-    if (!IsTransient(error) || attempt == kRetries) throw IoError(Win32Number(error));
-    ::Sleep(kRetryPauseMs);
-  }
+void Retried(Step step, bool (*is_transient)(unsigned long)) {
+  const unsigned long error = WithRetries([&]() -> unsigned long { return step() ? 0 : ::GetLastError(); },
+                                          is_transient, kRetries, [] { ::Sleep(kRetryPauseMs); });
+  if (error != 0) throw IoError(Win32Number(error));
 }
 
 class Handle {
@@ -60,6 +59,13 @@ class Handle {
     if (valid()) ::CloseHandle(handle_);
   }
   Handle(Handle&& other) noexcept : handle_(std::exchange(other.handle_, INVALID_HANDLE_VALUE)) {}
+  Handle& operator=(Handle&& other) noexcept {
+    if (this != &other) {
+      if (valid()) ::CloseHandle(handle_);
+      handle_ = std::exchange(other.handle_, INVALID_HANDLE_VALUE);
+    }
+    return *this;
+  }
   Handle(const Handle&) = delete;
   Handle& operator=(const Handle&) = delete;
 
@@ -188,11 +194,13 @@ DWORD RequireReplaceable(const std::wstring& path) {
     throw IoError(Win32Number(error));
   }
   if (attributes & FILE_ATTRIBUTE_DIRECTORY) throw IoError(ERROR_ACCESS_DENIED);
-  WithRetries([&] {
-    const Handle probe(::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                     FILE_ATTRIBUTE_NORMAL, nullptr));
-    return probe.valid();
-  });
+  Retried(
+      [&] {
+        const Handle probe(::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                         FILE_ATTRIBUTE_NORMAL, nullptr));
+        return probe.valid();
+      },
+      IsBriefHold);
   return attributes;
 }
 
@@ -280,9 +288,14 @@ struct LockedFile::Place {
   // file on disk only, refused without waiting on a pipe or a device.
   WinFile Open(DWORD access) const {
     if (name.empty()) throw IoError(ERROR_ACCESS_DENIED);
-    Handle file(
-        ::CreateFileW(path.c_str(), access, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.valid()) ThrowLastError();
+    Handle file(INVALID_HANDLE_VALUE);
+    Retried(
+        [&] {
+          file = Handle(::CreateFileW(path.c_str(), access, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr));
+          return file.valid();
+        },
+        IsBriefHold);
     if (::GetFileType(file.get()) != FILE_TYPE_DISK) throw IoError(ERROR_ACCESS_DENIED);
     return WinFile(std::move(file));
   }
@@ -314,9 +327,12 @@ class WinTarget final : public ReplaceTarget {
   }
   void MoveOver(const std::string& name) override {
     const std::wstring from = TempPath(name);
-    WithRetries([&] {
-      return ::MoveFileExW(from.c_str(), place_.path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-    });
+    Retried(
+        [&] {
+          return ::MoveFileExW(from.c_str(), place_.path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) !=
+                 0;
+        },
+        IsBriefHoldOfAMove);
   }
   void Remove(const std::string& name) noexcept override { ::DeleteFileW(TempPath(name).c_str()); }
   std::uint64_t Seed() override {

@@ -60,35 +60,49 @@ TEST_F(Windows, AQuotedKeywordWithABlankIsNoCommand) {
   EXPECT_TRUE(folder.Names().empty());
 }
 
+// Another Windows process that holds a file open for writing, admitting
+// other opens for reading only, as another run that writes it would, for the
+// given seconds or until it is ended, also when the test ends early.
+class HeldFile {
+ public:
+  HeldFile(const std::filesystem::path& file, int seconds) {
+    int out[2];
+    if (::pipe(out) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::dup2(out[1], 1);
+      ::close(out[0]);
+      std::string windows_path = "Z:" + file.string();
+      for (char& c : windows_path) c = c == '/' ? '\\' : c;
+      ::execl(std::getenv("SCORES_LAUNCHER"), "wine-run", std::getenv("SCORES_HOLD"), windows_path.c_str(),
+              std::to_string(seconds).c_str(), static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ::close(out[1]);
+    char word[8] = {};
+    held_ = ::read(out[0], word, sizeof word - 1) > 0 && std::string(word).starts_with("held");
+    ::close(out[0]);
+  }
+  ~HeldFile() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGTERM);
+    ::waitpid(pid_, nullptr, 0);
+  }
+  HeldFile(const HeldFile&) = delete;
+  HeldFile& operator=(const HeldFile&) = delete;
+  // Whether the file is held: the holder said so.
+  bool held() const { return held_; }
+
+ private:
+  pid_t pid_ = -1;
+  bool held_ = false;
+};
+
 TEST_F(Windows, AFileAnotherProcessWritesIsRefusedWithError32) {
   Folder folder;
   folder.Write("t.txt", Fixture("first_kind.txt"));
-  const std::string held = (folder.path() / "t.txt").string();
-  int out[2];
-  ASSERT_EQ(::pipe(out), 0);
-  const pid_t holder = ::fork();
-  if (holder == 0) {
-    ::dup2(out[1], 1);
-    ::close(out[0]);
-    std::string windows_path = "Z:" + held;
-    for (char& c : windows_path) c = c == '/' ? '\\' : c;
-    ::execl(std::getenv("SCORES_LAUNCHER"), "wine-run", std::getenv("SCORES_HOLD"), windows_path.c_str(), "3600",
-            static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  // It holds the file until it is ended, also when the test ends early.
-  const struct Ender {
-    pid_t pid;
-    ~Ender() {
-      ::kill(pid, SIGTERM);
-      ::waitpid(pid, nullptr, 0);
-    }
-  } ender{holder};
-  ::close(out[1]);
-  char word[8] = {};
-  ASSERT_GT(::read(out[0], word, sizeof word - 1), 0);
-  ASSERT_EQ(std::string(word).substr(0, 4), "held");
-
+  const HeldFile holder(folder.path() / "t.txt", 3600);
+  ASSERT_TRUE(holder.held());
   for (const char* command : {"hs_eintrag", "hs_reset", "hs_check"}) {
     const Result r = folder.Run({command, "t.txt", "Anna", "500"});
     if (std::string(command) == "hs_check") {
@@ -98,8 +112,33 @@ TEST_F(Windows, AFileAnotherProcessWritesIsRefusedWithError32) {
     EXPECT_EQ(r.exit_code, 1) << command;
     EXPECT_EQ(r.err, Report("E/A-Fehler 32.")) << command;
   }
-  ::close(out[0]);
   EXPECT_EQ(folder.Read("t.txt"), Fixture("first_kind.txt"));
+  EXPECT_EQ(folder.Names(), std::vector<std::string>{"t.txt"});
+}
+
+// A virus scanner holds a table open for a moment: an entry that meets the
+// hold tries its open again for about a second, so it lands once the hold
+// ends; where the hold outlasts the tries, it reports error 32 and leaves
+// the table as it was. Either is an honest outcome on a slow machine.
+TEST_F(Windows, AnEntryRidesOutABriefHoldOrReports32) {
+  Folder folder;
+  folder.Write("t.txt", Fixture("first_kind.txt"));
+  Result r;
+  {
+    const HeldFile holder(folder.path() / "t.txt", 1);
+    ASSERT_TRUE(holder.held());
+    r = folder.Run({"hs_eintrag", "t.txt", "Dora", "250"});
+  }
+  if (r.exit_code == 0) {
+    EXPECT_EQ(folder.Read("t.txt"), FirstKindFile({{"Anna", 300, "01.12.2026"},
+                                                   {"Dora", 250, Today()},
+                                                   {"Bernd", 200, "02.12.2026"},
+                                                   {"Carla", 100, "03.12.2026"}}));
+  } else {
+    EXPECT_EQ(r.err, Report("E/A-Fehler 32."));
+    EXPECT_EQ(folder.Read("t.txt"), Fixture("first_kind.txt"));
+  }
+  std::printf("an entry during a hold of one second: %s\n", r.exit_code == 0 ? "landed" : "reported 32");
   EXPECT_EQ(folder.Names(), std::vector<std::string>{"t.txt"});
 }
 
