@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "web/request_rules.h"
+#include "web/encodings.h"
 
 namespace scores::web {
 namespace {

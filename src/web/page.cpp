@@ -1,6 +1,6 @@
 #include "web/page.h"
 
-#include "web/request_rules.h"
+#include "web/encodings.h"
 
 namespace scores::web {
 

@@ -1,11 +1,10 @@
 #pragma once
 
-// The rules a request must pass before the browser program does anything
-// for it, as pure functions of what the request says.
+// Who may ask: the rules a request must pass before the browser program
+// does anything for it, as pure functions of what the request says.
 
 #include <cstdint>
 #include <optional>
-#include <string>
 #include <string_view>
 
 namespace scores::web {
@@ -25,22 +24,5 @@ std::optional<std::string_view> PathUnderSecret(std::string_view path, std::stri
 
 // Whether the texts are equal, in time that depends on their lengths only.
 bool SameSecret(std::string_view a, std::string_view b);
-
-// The Content-Type of a served file by its extension (any case);
-// application/octet-stream for any other.
-std::string_view ContentType(std::string_view name);
-
-// The text as a JSON string, quotes included. Bytes from 0x80 on are passed
-// as they are (the text is UTF-8).
-std::string JsonString(std::string_view text);
-
-// The text with every byte but letters, digits and "-._~" as %XX: a path
-// segment that HTML and a URL take as it is.
-std::string PercentEncoded(std::string_view text);
-
-// The path with each %XX replaced by its byte, except %00: a NUL would end
-// the path early where it is handed on as a C string, so it stays as it is
-// (and names no file). Never longer than the path.
-std::string PercentDecoded(std::string_view path);
 
 }  // namespace scores::web

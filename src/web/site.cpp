@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "common/error.h"
+#include "web/encodings.h"
 #include "web/exec_run.h"
 #include "web/page.h"
 #include "web/request_rules.h"

@@ -1,0 +1,28 @@
+#pragma once
+
+// The texts the browser program writes into its answers: content types,
+// JSON strings and percent-encoded paths, as pure functions.
+
+#include <string>
+#include <string_view>
+
+namespace scores::web {
+
+// The Content-Type of a served file by its extension (any case);
+// application/octet-stream for any other.
+std::string_view ContentType(std::string_view name);
+
+// The text as a JSON string, quotes included. Bytes from 0x80 on are passed
+// as they are (the text is UTF-8).
+std::string JsonString(std::string_view text);
+
+// The text with every byte but letters, digits and "-._~" as %XX: a path
+// segment that HTML and a URL take as it is.
+std::string PercentEncoded(std::string_view text);
+
+// The path with each %XX replaced by its byte, except %00: a NUL would end
+// the path early where it is handed on as a C string, so it stays as it is
+// (and names no file). Never longer than the path.
+std::string PercentDecoded(std::string_view path);
+
+}  // namespace scores::web
