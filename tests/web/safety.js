@@ -215,6 +215,18 @@ const cases = [
     return `body ${status(body)}, chunked body ${status(chunked)}, one 10 MB header ${status(headers)}, ` +
       `200000 headers ${status(count)}, 10 MB request line ${status(line)}; then the page 200`;
   }],
+  ["a command shorter than its announced length: not run", async (s) => {
+    // The bytes sent are a whole command; the rest of the announced body
+    // never comes, and the client ends its side.
+    const text = ["scores.exe", "hs_eintrag", "short.txt", "Anna", "5"].join(TAB);
+    const a = await raw(s.port, `POST /${s.secret}/.scores-web/exec HTTP/1.1\r\nHost: 127.0.0.1:${s.port}\r\n` +
+      `Origin: http://127.0.0.1:${s.port}\r\nSec-Fetch-Site: same-origin\r\nContent-Type: text/plain;charset=UTF-8\r\n` +
+      `Content-Length: ${Buffer.byteLength(text) + 20}\r\n\r\n${text}`);
+    assert.ok(a.status !== 200, `answered ${a.status}`);
+    assert.ok(!fs.existsSync(path.join(folder, "short.txt")), "the command ran on a cut body");
+    await stillAnswers(s);
+    return `${a.status || "closed"}, nothing written; then the page 200`;
+  }],
   ["malformed requests: 400, the server still answers", async (s) => {
     const answers = [];
     for (const bytes of ["GARBAGE\r\n\r\n", "GET\r\n\r\n", "GET / \r\n\r\n", `GET /${s.secret}/ HTTP/9.9\r\nHost: 127.0.0.1:${s.port}\r\n\r\n`,
