@@ -10,6 +10,7 @@
 
 #include "common/error.h"
 #include "platform/platform.h"
+#include "support/confinement_cases.h"
 #include "support/error_of.h"
 #include "support/scratch_folder.h"
 
@@ -42,24 +43,12 @@ class ConfinedFolderLinks : public testing::Test {
 
 TEST_F(ConfinedFolderLinks, KeepsEveryNameInside) {
   const Folder confined = Folder::Confined(movie_.string());
-  struct Case {
-    const char* name;
-    int number;         // 0 where it is written
-    const char* lands;  // where, below the movie's folder
+  ExpectConfined(confined, movie_, kConfinementCases);
+  const ConfinementCase links[] = {
+      {"sub/../c.txt", 0, "c.txt"}, {"in/d.txt", 0, "sub/d.txt"}, {"sub/up/e.txt", 0, "sub/e.txt"},  // links inside
+      {"/tmp/x.txt", 5, nullptr},   {"out/x.txt", 5, nullptr},    {"absolute/x.txt", 5, nullptr},
   };
-  const Case cases[] = {
-      {"t.txt", 0, "t.txt"},          {"sub\\a.txt", 0, "sub/a.txt"},   {"sub/../b.txt", 0, "b.txt"},
-      {"in/c.txt", 0, "sub/c.txt"},   {"sub/up/d.txt", 0, "sub/d.txt"},  // a link that stays inside
-      {"../x.txt", 5, nullptr},       {"..\\x.txt", 5, nullptr},        {"sub/../../x.txt", 5, nullptr},
-      {"/tmp/x.txt", 5, nullptr},     {"\\x.txt", 5, nullptr},          {"out/x.txt", 5, nullptr},
-      {"absolute/x.txt", 5, nullptr},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(Write(confined, c.name), c.number) << c.name;
-    if (c.lands != nullptr) {
-      EXPECT_TRUE(fs::exists(movie_ / c.lands)) << c.name;
-    }
-  }
+  ExpectConfined(confined, movie_, links);
   EXPECT_TRUE(fs::is_empty(root_ / "outside"));
   EXPECT_FALSE(fs::exists(root_ / "x.txt"));
 }
