@@ -29,8 +29,9 @@ void Check(scores::TableLayout layout, const std::string& content) {
 }
 
 void CheckFieldSearch(std::string_view line) {
-  const std::string_view words[] = {scores::kSecondKind[0].word, scores::kSecondKind[1].word,
-                                    scores::kFirstKind[0].word, scores::kFirstKind[1].word, scores::kFirstKind[2].word};
+  const std::string_view words[] = {scores::kSecondKindLayout[0].word, scores::kSecondKindLayout[1].word,
+                                    scores::kFirstKindLayout[0].word, scores::kFirstKindLayout[1].word,
+                                    scores::kFirstKindLayout[2].word};
   std::string_view values[std::size(words)];
   for (int place : {1, 7, 10, 100}) {
     scores::ExtractValues(line, words, place, values);
@@ -45,7 +46,7 @@ void CheckFieldSearch(std::string_view line) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string content(reinterpret_cast<const char*>(data), size);
   CheckFieldSearch(content.substr(0, 256));
-  Check(scores::kFirstKind, content);
-  Check(scores::kSecondKind, content);
+  Check(scores::kFirstKindLayout, content);
+  Check(scores::kSecondKindLayout, content);
   return 0;
 }

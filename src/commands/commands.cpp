@@ -23,12 +23,13 @@ using Args = platform::Arguments;
 // Tested in this order; at most one row runs. For the table commands,
 // argument 2 reaches the run as its TableFileName, in its form as a file name.
 constexpr Command kCommands[] = {
-    {"hs_eintrag", true, true, [](const RunContext& run, const Args& a) { EnterScore1(run, a[3], a[4]); }},
-    {"hs_reset", false, true, [](const RunContext& run, const Args&) { ResetTable1(run); }},
-    {"hs_check", false, true, [](const RunContext& run, const Args&) { CheckTable1(run); }},
+    {"hs_eintrag", true, true, [](const RunContext& run, const Args& a) { EnterIntoFirstKindTable(run, a[3], a[4]); }},
+    {"hs_reset", false, true, [](const RunContext& run, const Args&) { ResetFirstKindTable(run); }},
+    {"hs_check", false, true, [](const RunContext& run, const Args&) { CheckFirstKindTable(run); }},
     // Points and time are both argument 4.
-    {"hs2_eintrag", true, true, [](const RunContext& run, const Args& a) { EnterScore2(run, a[3], a[4], a[4]); }},
-    {"hs2_reset", false, true, [](const RunContext& run, const Args&) { ResetTable2(run); }},
+    {"hs2_eintrag", true, true,
+     [](const RunContext& run, const Args& a) { EnterIntoSecondKindTable(run, a[3], a[4], a[4]); }},
+    {"hs2_reset", false, true, [](const RunContext& run, const Args&) { ResetSecondKindTable(run); }},
     {"config", true, false, [](const RunContext& run, const Args& a) { SetSetting(run, a[2], a[3]); }},
 };
 

@@ -20,11 +20,19 @@ struct FieldWord {
 // everything else about their files.
 using TableLayout = std::span<const FieldWord>;
 
+// Whether the layout has a field of that kind.
+constexpr bool HasField(TableLayout layout, Field field) {
+  for (const FieldWord& f : layout) {
+    if (f.field == field) return true;
+  }
+  return false;
+}
+
 // Name, score and date: &n7=Anna&p7=120&d7=14.12.2001
-inline constexpr FieldWord kFirstKind[] = {{"n", Field::kName}, {"p", Field::kPoints}, {"d", Field::kDate}};
+inline constexpr FieldWord kFirstKindLayout[] = {{"n", Field::kName}, {"p", Field::kPoints}, {"d", Field::kDate}};
 
 // Name, points, time and date: &name7=Anna&punkte7=12&zeit7=95&datum7=14.12.2001
-inline constexpr FieldWord kSecondKind[] = {
+inline constexpr FieldWord kSecondKindLayout[] = {
     {"name", Field::kName}, {"punkte", Field::kPoints}, {"zeit", Field::kTime}, {"datum", Field::kDate}};
 
 }  // namespace scores

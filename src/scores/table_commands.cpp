@@ -13,6 +13,7 @@ void Reset(const TableKind& kind, const platform::LockedFile& file) {
   file.Replace(FormatTable(kind.layout, ScoreTable()));
 }
 
+// time_text is read only where the kind keeps a time.
 void Enter(const TableKind& kind, const RunContext& run, const std::string& name, const std::string& points_text,
            const std::string& time_text) {
   RequireStorable(name);  // before any file is touched
@@ -20,7 +21,7 @@ void Enter(const TableKind& kind, const RunContext& run, const std::string& name
   if (!file.Exists()) Reset(kind, file);
   ScoreTable table = ParseTable(kind.layout, file.Read());
   const std::int32_t points = ParseNumber(points_text);
-  const std::int32_t time = kind.has_time ? ParseNumber(time_text) : 0;
+  const std::int32_t time = HasField(kind.layout, Field::kTime) ? ParseNumber(time_text) : 0;
   const int place = kind.place(table, points, time);
   if (place == 0) return;
   table.InsertAt(place, {.name = name, .points = points, .time = time, .date = platform::TodayText()});
@@ -29,26 +30,26 @@ void Enter(const TableKind& kind, const RunContext& run, const std::string& name
 
 }  // namespace
 
-void ResetTable1(const RunContext& run) {
-  Reset(kFirstKindTable, platform::LockedFile(run.WorkFolder, run.TableFileName));
+void ResetFirstKindTable(const RunContext& run) {
+  Reset(kFirstKind, platform::LockedFile(run.WorkFolder, run.TableFileName));
 }
 
-void ResetTable2(const RunContext& run) {
-  Reset(kSecondKindTable, platform::LockedFile(run.WorkFolder, run.TableFileName));
+void ResetSecondKindTable(const RunContext& run) {
+  Reset(kSecondKind, platform::LockedFile(run.WorkFolder, run.TableFileName));
 }
 
-void CheckTable1(const RunContext& run) {
+void CheckFirstKindTable(const RunContext& run) {
   const platform::LockedFile file(run.WorkFolder, run.TableFileName);
-  if (!file.Exists()) Reset(kFirstKindTable, file);
+  if (!file.Exists()) Reset(kFirstKind, file);
 }
 
-void EnterScore1(const RunContext& run, const std::string& name, const std::string& score_text) {
-  Enter(kFirstKindTable, run, name, score_text, score_text);
+void EnterIntoFirstKindTable(const RunContext& run, const std::string& name, const std::string& score_text) {
+  Enter(kFirstKind, run, name, score_text, {});
 }
 
-void EnterScore2(const RunContext& run, const std::string& name, const std::string& points_text,
-                 const std::string& time_text) {
-  Enter(kSecondKindTable, run, name, points_text, time_text);
+void EnterIntoSecondKindTable(const RunContext& run, const std::string& name, const std::string& points_text,
+                              const std::string& time_text) {
+  Enter(kSecondKind, run, name, points_text, time_text);
 }
 
 }  // namespace scores

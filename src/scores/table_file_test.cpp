@@ -8,8 +8,8 @@
 namespace scores {
 namespace {
 
-constexpr TableLayout kFirst = kFirstKind;
-constexpr TableLayout kSecond = kSecondKind;
+constexpr TableLayout kFirst = kFirstKindLayout;
+constexpr TableLayout kSecond = kSecondKindLayout;
 
 ScoreTable Numbered() {
   ScoreTable table;

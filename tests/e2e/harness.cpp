@@ -301,7 +301,7 @@ struct stat StatOf(const fs::path& path) {
 
 std::string Fixture(const std::string& name) { return ReadAll(fs::path(SCORES_FIXTURES) / name); }
 
-std::string FirstKindFile(const std::vector<Row>& rows) { return TableFile(rows, scores::kFirstKind); }
-std::string SecondKindFile(const std::vector<Row>& rows) { return TableFile(rows, scores::kSecondKind); }
+std::string FirstKindFile(const std::vector<Row>& rows) { return TableFile(rows, scores::kFirstKindLayout); }
+std::string SecondKindFile(const std::vector<Row>& rows) { return TableFile(rows, scores::kSecondKindLayout); }
 
 }  // namespace e2e
