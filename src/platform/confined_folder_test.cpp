@@ -1,5 +1,5 @@
 // The names a confined folder takes and refuses, on both systems (links
-// that lead out are refused too: find_place-posix_test.cpp has them).
+// that lead out are refused too: find_location-posix_test.cpp has them).
 
 #include <gtest/gtest.h>
 

@@ -62,9 +62,9 @@ void RemoveStaleTemporaries(int dir_fd) {
   Calls().closedir(dir);
 }
 
-// Whether a link stands at the name of the found place now, one that may be
+// Whether a link stands at the name of the found location now, one that may be
 // followed; a link that may not be followed raises error 5.
-bool LinkAppeared(const FoundPlace& found) {
+bool LinkAppeared(const FoundLocation& found) {
   struct stat st;
   if (found.name.empty() || Calls().fstatat(found.dir.get(), found.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
       !S_ISLNK(st.st_mode)) {
@@ -97,7 +97,7 @@ void CopyAcl(int from, int to) {
 
 }  // namespace
 
-struct LockedFile::Place {
+struct LockedFile::Location {
   Descriptor dir;  // closing it also gives up the lock
   std::string name;
 
@@ -117,11 +117,11 @@ struct LockedFile::Place {
   }
 };
 
-LockedFile::LockedFile(const Folder& folder, const std::string& name) : place_(std::make_unique<Place>()) {
+LockedFile::LockedFile(const Folder& folder, const std::string& name) : location_(std::make_unique<Location>()) {
   const bool confined = folder.handle().confined;
   const std::string path = JoinPath(".", confined ? ConfinedName(name) : name, '/');
   for (int walk = 1;; ++walk) {
-    FoundPlace found = FindPlace(folder.handle().dir.get(), path, confined);
+    FoundLocation found = FindLocation(folder.handle().dir.get(), path, confined);
     // A table named like a temporary file would be taken for one and removed.
     if (IsTempFileName(found.name)) throw IoError(3);
     LockOrThrow(found.dir.get());
@@ -129,32 +129,32 @@ LockedFile::LockedFile(const Folder& folder, const std::string& name) : place_(s
     // into another directory, whose lock this run must hold instead: walk
     // again (closing the directory gives its lock up).
     if (!LinkAppeared(found)) {
-      place_->dir = std::move(found.dir);
-      place_->name = std::move(found.name);
+      location_->dir = std::move(found.dir);
+      location_->name = std::move(found.name);
       break;
     }
     if (walk == kMostWalks) ThrowErrno(EACCES);
   }
-  RemoveStaleTemporaries(place_->dir.get());
+  RemoveStaleTemporaries(location_->dir.get());
 }
 
 LockedFile::~LockedFile() = default;
 
 bool LockedFile::Exists() const {
-  if (place_->name.empty()) return false;
+  if (location_->name.empty()) return false;
   struct stat st;
-  return place_->Stat(st) && !S_ISDIR(st.st_mode);
+  return location_->Stat(st) && !S_ISDIR(st.st_mode);
 }
 
 std::string LockedFile::Read() const {
-  PosixFile file = place_->Open(O_RDONLY);
+  PosixFile file = location_->Open(O_RDONLY);
   std::string content = ReadWhole(file);
   file.Close();
   return content;
 }
 
 void LockedFile::ReadInParts(const std::function<bool(std::string_view)>& take) const {
-  PosixFile file = place_->Open(O_RDONLY);
+  PosixFile file = location_->Open(O_RDONLY);
   platform::ReadInParts(file, take);
   file.Close();
 }
@@ -165,11 +165,11 @@ namespace {
 class PosixTarget final : public ReplaceTarget {
  public:
   // The file it replaces, where there is one.
-  PosixTarget(const LockedFile::Place& place, const struct stat* old) : place_(place), old_(old) {}
+  PosixTarget(const LockedFile::Location& location, const struct stat* old) : location_(location), old_(old) {}
 
   Created CreateNew(const std::string& name, std::unique_ptr<OpenFile>& file) override {
     Descriptor fd(
-        Calls().openat(place_.dir.get(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+        Calls().openat(location_.dir.get(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
     if (fd.get() < 0) {
       if (errno == EEXIST) return Created::kNameTaken;
       if (errno == EACCES || errno == EPERM) return Created::kFolderRefuses;
@@ -192,21 +192,21 @@ class PosixTarget final : public ReplaceTarget {
     }
     if (Calls().fchmod(fd, old_->st_mode & 0777) != 0) ThrowErrno(errno);
     if (S_ISREG(old_->st_mode)) {  // a reset also replaces a pipe, which is never opened
-      const PosixFile old = place_.Open(O_RDONLY);
+      const PosixFile old = location_.Open(O_RDONLY);
       CopyAcl(old.fd(), fd);
     }
   }
 
   void MoveOver(const std::string& name) override {
-    if (Calls().renameat(place_.dir.get(), name.c_str(), place_.dir.get(), place_.name.c_str()) != 0) {
+    if (Calls().renameat(location_.dir.get(), name.c_str(), location_.dir.get(), location_.name.c_str()) != 0) {
       ThrowErrno(errno);
     }
     // Makes the rename itself survive a power loss. The new content is
     // already in place, so a directory that cannot be flushed is no error.
-    Calls().fsync(place_.dir.get());
+    Calls().fsync(location_.dir.get());
   }
 
-  void Remove(const std::string& name) noexcept override { Calls().unlinkat(place_.dir.get(), name.c_str(), 0); }
+  void Remove(const std::string& name) noexcept override { Calls().unlinkat(location_.dir.get(), name.c_str(), 0); }
 
   std::uint64_t Seed() override {
     return static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
@@ -214,22 +214,22 @@ class PosixTarget final : public ReplaceTarget {
   }
 
  private:
-  const LockedFile::Place& place_;
+  const LockedFile::Location& location_;
   const struct stat* old_;
 };
 
 }  // namespace
 
 void LockedFile::Replace(std::string_view content) const {
-  if (place_->name.empty()) ThrowErrno(EISDIR);
+  if (location_->name.empty()) ThrowErrno(EISDIR);
   struct stat old;
   // A link planted since the lock was taken is replaced itself, and its own
   // owner and mode (always 0777) are never taken over.
-  const bool exists = place_->Stat(old) && !S_ISLNK(old.st_mode);
+  const bool exists = location_->Stat(old) && !S_ISLNK(old.st_mode);
   if (exists) {
     if (S_ISDIR(old.st_mode)) ThrowErrno(EISDIR);
     // A plain create of a file this user may not write is refused; so is this.
-    if (Calls().faccessat(place_->dir.get(), place_->name.c_str(), W_OK, AT_EACCESS) != 0) {
+    if (Calls().faccessat(location_->dir.get(), location_->name.c_str(), W_OK, AT_EACCESS) != 0) {
       ThrowErrno(errno);
     }
   }
@@ -237,11 +237,11 @@ void LockedFile::Replace(std::string_view content) const {
   // is no obstacle: the file is rewritten in place then, as a plain write
   // would, if it opens for writing.
   if (!exists || !S_ISREG(old.st_mode) || CanKeepOwner(old)) {
-    PosixTarget target(*place_, exists ? &old : nullptr);
+    PosixTarget target(*location_, exists ? &old : nullptr);
     if (ReplaceAtomically(target, content)) return;
     if (!exists || !S_ISREG(old.st_mode)) ThrowErrno(EACCES);  // as a plain create in that folder
   }
-  PosixFile file = place_->Open(O_WRONLY);
+  PosixFile file = location_->Open(O_WRONLY);
   RewriteInPlace(file, content);
 }
 

@@ -277,7 +277,7 @@ void TakeOverFrom(const std::wstring& old, DWORD attributes, HANDLE file) {
 
 }  // namespace
 
-struct LockedFile::Place {
+struct LockedFile::Location {
   std::wstring folder;       // ends with a separator
   std::wstring long_folder;  // the same in the form without a length limit
   std::wstring name;         // empty where the path names the folder itself
@@ -307,7 +307,7 @@ namespace {
 class WinTarget final : public ReplaceTarget {
  public:
   // The old file's attributes, INVALID_FILE_ATTRIBUTES where there is none.
-  WinTarget(const LockedFile::Place& place, DWORD attributes) : place_(place), attributes_(attributes) {}
+  WinTarget(const LockedFile::Location& location, DWORD attributes) : location_(location), attributes_(attributes) {}
 
   Created CreateNew(const std::string& name, std::unique_ptr<OpenFile>& file) override {
     Handle handle(::CreateFileW(TempPath(name).c_str(), GENERIC_WRITE | WRITE_DAC, FILE_SHARE_READ, nullptr, CREATE_NEW,
@@ -323,14 +323,14 @@ class WinTarget final : public ReplaceTarget {
   }
   void TakeOver(OpenFile& file) override {
     if (attributes_ != INVALID_FILE_ATTRIBUTES)
-      TakeOverFrom(place_.path, attributes_, static_cast<WinFile&>(file).get());
+      TakeOverFrom(location_.path, attributes_, static_cast<WinFile&>(file).get());
   }
   void MoveOver(const std::string& name) override {
     const std::wstring from = TempPath(name);
     Retried(
         [&] {
-          return ::MoveFileExW(from.c_str(), place_.path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) !=
-                 0;
+          return ::MoveFileExW(from.c_str(), location_.path.c_str(),
+                               MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
         },
         IsBriefHoldOfAMove);
   }
@@ -341,43 +341,43 @@ class WinTarget final : public ReplaceTarget {
   }
 
  private:
-  std::wstring TempPath(const std::string& name) const { return place_.long_folder + Widen(name, CP_UTF8); }
+  std::wstring TempPath(const std::string& name) const { return location_.long_folder + Widen(name, CP_UTF8); }
 
-  const LockedFile::Place& place_;
+  const LockedFile::Location& location_;
   DWORD attributes_;
 };
 
 }  // namespace
 
-LockedFile::LockedFile(const Folder& folder, const std::string& name) : place_(std::make_unique<Place>()) {
+LockedFile::LockedFile(const Folder& folder, const std::string& name) : location_(std::make_unique<Location>()) {
   const std::wstring wide = Widen(name, CP_UTF8);
   if (folder.handle().confined && !StaysInside(wide)) throw IoError(ERROR_ACCESS_DENIED);
   const std::wstring path = JoinPath<wchar_t>(folder.handle().path, wide, L'\\');
   const std::size_t separator = path.find_last_of(L"\\/");
-  place_->folder = separator == std::wstring::npos ? std::wstring() : path.substr(0, separator + 1);
-  place_->name = separator == std::wstring::npos ? path : path.substr(separator + 1);
-  place_->path = path;
-  if (place_->name == L"." || place_->name == L"..") place_->name.clear();
-  const std::wstring stored = StoredName(place_->name);
+  location_->folder = separator == std::wstring::npos ? std::wstring() : path.substr(0, separator + 1);
+  location_->name = separator == std::wstring::npos ? path : path.substr(separator + 1);
+  location_->path = path;
+  if (location_->name == L"." || location_->name == L"..") location_->name.clear();
+  const std::wstring stored = StoredName(location_->name);
   if (IsDeviceName(stored)) throw IoError(ERROR_ACCESS_DENIED);
   // A table named like a temporary file would be taken for one and removed.
   if (IsTempFileName(Narrow(stored, CP_UTF8))) throw IoError(ERROR_PATH_NOT_FOUND);
-  std::wstring directory = place_->folder.empty() ? L"." : place_->folder;
+  std::wstring directory = location_->folder.empty() ? L"." : location_->folder;
   // A folder is opened without its last separator, but for a drive's root.
   if (directory.size() > 3 && (directory.back() == L'\\' || directory.back() == L'/')) directory.pop_back();
-  place_->long_folder = LongForm(directory);
-  place_->mutex = LockDirectory(place_->long_folder);
-  RemoveStaleTemporaries(place_->long_folder);
+  location_->long_folder = LongForm(directory);
+  location_->mutex = LockDirectory(location_->long_folder);
+  RemoveStaleTemporaries(location_->long_folder);
 }
 
 LockedFile::~LockedFile() {
-  ::ReleaseMutex(place_->mutex);
-  ::CloseHandle(place_->mutex);
+  ::ReleaseMutex(location_->mutex);
+  ::CloseHandle(location_->mutex);
 }
 
 bool LockedFile::Exists() const {
-  if (place_->name.empty()) return false;
-  const DWORD attributes = ::GetFileAttributesW(place_->path.c_str());
+  if (location_->name.empty()) return false;
+  const DWORD attributes = ::GetFileAttributesW(location_->path.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     if (::GetLastError() == ERROR_FILE_NOT_FOUND) return false;
     ThrowLastError();
@@ -386,27 +386,27 @@ bool LockedFile::Exists() const {
 }
 
 std::string LockedFile::Read() const {
-  WinFile file = place_->Open(GENERIC_READ);
+  WinFile file = location_->Open(GENERIC_READ);
   std::string content = ReadWhole(file);
   file.Close();
   return content;
 }
 
 void LockedFile::ReadInParts(const std::function<bool(std::string_view)>& take) const {
-  WinFile file = place_->Open(GENERIC_READ);
+  WinFile file = location_->Open(GENERIC_READ);
   platform::ReadInParts(file, take);
   file.Close();
 }
 
 void LockedFile::Replace(std::string_view content) const {
-  if (place_->name.empty()) throw IoError(ERROR_ACCESS_DENIED);
-  const DWORD attributes = RequireReplaceable(place_->path);
-  WinTarget target(*place_, attributes);
+  if (location_->name.empty()) throw IoError(ERROR_ACCESS_DENIED);
+  const DWORD attributes = RequireReplaceable(location_->path);
+  WinTarget target(*location_, attributes);
   if (ReplaceAtomically(target, content)) return;
   // A folder that takes no new file is no obstacle where the file itself may
   // be written: it is rewritten in place, keeping all it has.
   if (attributes == INVALID_FILE_ATTRIBUTES) throw IoError(ERROR_ACCESS_DENIED);
-  WinFile file = place_->Open(GENERIC_WRITE);
+  WinFile file = location_->Open(GENERIC_WRITE);
   RewriteInPlace(file, content);
 }
 

@@ -114,10 +114,10 @@ class LockedFile {
   // full disk or the file-size limit still leaves the old content whole.
   void Replace(std::string_view content) const;
 
-  struct Place;  // the platform's own
+  struct Location;  // the platform's own
 
  private:
-  std::unique_ptr<Place> place_;
+  std::unique_ptr<Location> location_;
 };
 
 // The information message and the error report, each shown until the user

@@ -150,7 +150,7 @@ struct Folder::Handle {
 // Where a path really leads: the directory that holds the file, open for
 // reading (its lock and its listing need that), and the file's name in it
 // (empty when the path names the directory itself).
-struct FoundPlace {
+struct FoundLocation {
   Descriptor dir;
   std::string name;
 };
@@ -162,7 +162,7 @@ struct FoundPlace {
 // are opened for passing through only, so that one the user may search but
 // not read is no obstacle. A symbolic link is followed, also at the end, but
 // only where FollowableLink allows it.
-FoundPlace FindPlace(int start, const std::string& path, bool confined = false);
+FoundLocation FindLocation(int start, const std::string& path, bool confined = false);
 
 // A name as a confined folder takes it: "\\" separates folders too, and a
 // name that starts with a separator (one that names a file elsewhere on

@@ -35,8 +35,8 @@ struct ReadableFile::Handle {
 
 ReadableFile::ReadableFile(const Folder& folder, const std::string& name) : handle_(std::make_unique<Handle>()) {
   const bool confined = folder.handle().confined;
-  const FoundPlace found =
-      FindPlace(folder.handle().dir.get(), JoinPath(".", confined ? ConfinedName(name) : name, '/'), confined);
+  const FoundLocation found =
+      FindLocation(folder.handle().dir.get(), JoinPath(".", confined ? ConfinedName(name) : name, '/'), confined);
   if (found.name.empty()) ThrowErrno(EACCES);
   // A folder at the name is refused with error 5 (EISDIR), as a table is.
   handle_->file = OpenPlainFile(found.dir.get(), found.name, O_RDONLY, handle_->size);

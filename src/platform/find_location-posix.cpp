@@ -43,8 +43,8 @@ Descriptor PassThrough(int at, const char* path, int flags = 0) {
   return OpenDirectory(at, path, kPassThrough | flags);
 }
 
-// The place found, with its directory opened again for reading.
-FoundPlace Found(const Descriptor& dir, std::string name) {
+// The location found, with its directory opened again for reading.
+FoundLocation Found(const Descriptor& dir, std::string name) {
   return {OpenDirectory(dir.get(), ".", O_RDONLY), std::move(name)};
 }
 
@@ -86,7 +86,7 @@ Descriptor OpenPlainFile(int dir_fd, const std::string& name, int access, std::u
   return file;
 }
 
-FoundPlace FindPlace(int start, const std::string& path, bool confined) {
+FoundLocation FindLocation(int start, const std::string& path, bool confined) {
   std::vector<std::string> pending;
   PushNames(path, pending);
   Descriptor dir = PassThrough(start, ".");
