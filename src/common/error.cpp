@@ -1,5 +1,7 @@
 #include "common/error.h"
 
+#include <utility>
+
 namespace scores {
 
 Error::Error(int number, std::string format, std::string subject)
@@ -35,11 +37,17 @@ Error IoError(int number) {
   }
 }
 
-Error ConversionError(const std::string& text) { return Error(0, "'%s' ist kein gültiger Integerwert", text); }
+Error ConversionError(const std::string& text) { return Error(kOwnCheck, "'%s' ist kein gültiger Integerwert", text); }
 
-Error InvalidCharacterError(const std::string& text) { return Error(0, "'%s' enthält ein ungültiges Zeichen", text); }
+Error InvalidCharacterError(const std::string& text) {
+  return Error(kOwnCheck, "'%s' enthält ein ungültiges Zeichen", text);
+}
 
-Error OutOfMemoryError() { return Error(0, kOutOfMemoryText); }
+Error OutOfMemoryError() { return Error(kOwnCheck, kOutOfMemoryText); }
+
+Error UsageError(std::string format, std::string subject) {
+  return Error(kOwnCheck, std::move(format), std::move(subject));
+}
 
 std::string ReportFormat(const Error& error) {
   const std::string& text = error.text();

@@ -7,8 +7,8 @@
 namespace scores {
 
 // Every failure of a run is one of these. It carries the number of the
-// input/output error (0 for the program's own checks) and the text that the
-// report shows. Nothing catches it except the one place that shows the report.
+// input/output error (kOwnCheck for the program's own checks) and the text
+// that the report shows. Nothing catches it except the one place that shows the report.
 //
 // The program's own words (UTF-8) and the user's text that they name (bytes
 // as given, the ANSI code page on Windows) are kept apart, so that a message
@@ -32,6 +32,14 @@ class Error : public std::exception {
   std::string text_;
 };
 
+// The number of a failure that is no input/output error: a refusal by the
+// program's own checks.
+inline constexpr int kOwnCheck = 0;
+
+// A mistake in how scores-web was started: an option, the movie it was given
+// or what it needs beside itself. Its text is English and says what to do.
+Error UsageError(std::string format, std::string subject = {});
+
 // The input/output error with the operating system's number, mapped onto the
 // program's German texts ("Datei nicht gefunden", "E/A-Fehler 32", ...).
 Error IoError(int number);
@@ -47,6 +55,7 @@ Error OutOfMemoryError();
 inline constexpr const char* kOutOfMemoryText = "Zu wenig Arbeitsspeicher";
 
 // Input/output error numbers the program raises itself.
+inline constexpr int kInvalidName = 3;        // "Ungültiger Dateiname" (Windows ERROR_PATH_NOT_FOUND)
 inline constexpr int kSharingViolation = 32;  // another run holds the file or the lock
 inline constexpr int kDiskFull = 101;
 inline constexpr int kWriteFault = 29;  // a write that took nothing (Windows ERROR_WRITE_FAULT)

@@ -17,7 +17,4 @@ struct RunContext {
   std::string TableFileName;           // empty for a command that names no table
 };
 
-// The name of the settings file in the working folder.
-inline constexpr const char* kSettingsFileName = "config.dat";
-
 }  // namespace scores

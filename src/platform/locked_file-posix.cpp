@@ -123,7 +123,7 @@ LockedFile::LockedFile(const Folder& folder, const std::string& name) : location
   for (int walk = 1;; ++walk) {
     FoundLocation found = FindLocation(folder.handle().dir.get(), path, confined);
     // A table named like a temporary file would be taken for one and removed.
-    if (IsTempFileName(found.name)) throw IoError(3);
+    if (IsTempFileName(found.name)) throw IoError(kInvalidName);
     LockOrThrow(found.dir.get());
     // A link planted at the name while this run waited for the lock may lead
     // into another directory, whose lock this run must hold instead: walk

@@ -21,6 +21,7 @@
 namespace {
 
 using scores::Error;
+using scores::UsageError;
 namespace platform = scores::platform;
 namespace web = scores::web;
 
@@ -53,9 +54,9 @@ int Serve(const web::WebOptions& options) {
   web::MovieSource movie = web::OpenMovie(options.movie);
   const std::optional<std::string> ruffle = RuffleFolder();
   if (!ruffle) {
-    throw Error(0,
-                "Ruffle is missing: scores-web looks for share/scores/ruffle/ruffle.js beside its program. "
-                "Building the preset \"web\" puts it there (cmake --workflow --preset web).");
+    throw UsageError(
+        "Ruffle is missing: scores-web looks for share/scores/ruffle/ruffle.js beside its program. "
+        "Building the preset \"web\" puts it there (cmake --workflow --preset web).");
   }
   std::optional<platform::ListeningSocket> socket;
   try {

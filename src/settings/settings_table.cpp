@@ -8,7 +8,7 @@
 namespace scores {
 namespace {
 
-Error TooManySettings() { return Error(0, "Zu viele Einstellungen in config.dat"); }
+Error TooManySettings() { return Error(kOwnCheck, "Zu viele Einstellungen in config.dat"); }
 
 }  // namespace
 

@@ -4,9 +4,9 @@
 
 #include <cstring>
 #include <memory>
-#include <stdexcept>
 #include <string>
 
+#include "common/error.h"
 #include "web/encodings.h"
 
 namespace scores::web {
@@ -131,7 +131,7 @@ HttpServer::HttpServer(std::uintptr_t listening_socket, std::function<Response(c
                              MHD_OPTION_CONNECTION_LIMIT, kMostConnections, MHD_OPTION_CONNECTION_TIMEOUT, kIdleSeconds,
                              MHD_OPTION_NOTIFY_COMPLETED, completed, nullptr, MHD_OPTION_UNESCAPE_CALLBACK, unescape,
                              nullptr, MHD_OPTION_END);
-  if (daemon_ == nullptr) throw std::runtime_error("the HTTP server did not start");
+  if (daemon_ == nullptr) throw Error(kOwnCheck, "the HTTP server did not start");
 }
 
 HttpServer::~HttpServer() { MHD_stop_daemon(daemon_); }

@@ -65,9 +65,9 @@ Response Site::Answer(const Request& request) const {
       return page;
     }
     if (*rest == own + "page.js") return Text("text/javascript; charset=utf-8", std::string(PageScript()));
-    if (rest->starts_with(own + "ruffle/")) {
+    if (const std::string ruffle = own + "ruffle/"; rest->starts_with(ruffle)) {
       if (!setup_.ruffle) return Status(404, "Not found.");
-      return File(*setup_.ruffle, rest->substr(own.size() + 7));
+      return File(*setup_.ruffle, rest->substr(ruffle.size()));
     }
     if (setup_.movie_bytes && *rest == setup_.movie_name) {
       return Text(ContentType(setup_.movie_name), *setup_.movie_bytes);

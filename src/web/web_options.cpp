@@ -8,7 +8,7 @@ namespace {
 std::uint16_t PortNumber(const std::string& text) {
   if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != std::string::npos ||
       std::stoul(text) < 1 || std::stoul(text) > 65535) {
-    throw Error(0, "--port takes a number from 1 to 65535, not '%s'", text);
+    throw UsageError("--port takes a number from 1 to 65535, not '%s'", text);
   }
   return static_cast<std::uint16_t>(std::stoul(text));
 }
@@ -21,22 +21,22 @@ WebOptions ParseWebOptions(const std::vector<std::string>& arguments) {
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
     if (argument == "--port") {
-      if (++i == arguments.size()) throw Error(0, "--port needs a number");
+      if (++i == arguments.size()) throw UsageError("--port needs a number");
       options.port = PortNumber(arguments[i]);
     } else if (argument.starts_with("--port=")) {
       options.port = PortNumber(argument.substr(7));
     } else if (argument == "--open") {
       options.open = true;
     } else if (argument.starts_with("-") && argument != "-") {
-      throw Error(0, "unknown option '%s'", argument);
+      throw UsageError("unknown option '%s'", argument);
     } else if (movie_named) {
-      throw Error(0, "one movie only; '%s' is a second", argument);
+      throw UsageError("one movie only; '%s' is a second", argument);
     } else {
       options.movie = argument;
       movie_named = true;
     }
   }
-  if (!movie_named) throw Error(0, "no movie named");
+  if (!movie_named) throw UsageError("no movie named");
   return options;
 }
 

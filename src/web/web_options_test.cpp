@@ -57,7 +57,7 @@ TEST(ParseWebOptions, SaysWhatIsWrong) {
   for (const Case& c : cases) {
     const std::optional<Error> e = ErrorOf([&] { ParseWebOptions(c.arguments); });
     ASSERT_TRUE(e) << c.says;
-    EXPECT_EQ(e->number(), 0);
+    EXPECT_EQ(e->number(), kOwnCheck);
     EXPECT_EQ(FillIn(e->format(), e->subject()), c.says);
   }
 }
