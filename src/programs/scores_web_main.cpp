@@ -52,6 +52,7 @@ std::optional<std::string> RuffleFolder() {
 int Serve(const web::WebOptions& options) {
   const platform::StopSignals stop;  // before any thread starts, so that all hold them back
   web::MovieSource movie = web::OpenMovie(options.movie);
+  const std::string movie_folder = movie.folder;
   const std::optional<std::string> ruffle = RuffleFolder();
   if (!ruffle) {
     throw UsageError(
@@ -78,6 +79,7 @@ int Serve(const web::WebOptions& options) {
   web::HttpServer server(socket->Release(), [&site](const web::Request& request) { return site.Answer(request); });
   std::printf("%s\n", address.c_str());
   std::fflush(stdout);
+  std::fprintf(stderr, "scores-web: the tables are kept in %s\n", movie_folder.c_str());
   std::optional<platform::BrowserStart> browser;
   if (options.open) {
     browser.emplace(address);

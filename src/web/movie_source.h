@@ -18,8 +18,10 @@ struct MovieSource {
   MovieCoding coding = MovieCoding::kUtf8;
 };
 
-// The movie at the path the user gave; a file that cannot be read, or a
-// projector that carries no movie, raises Error 0 saying so.
+// The movie at the path the user gave, in the folder of the real file where
+// the path leads through links. A file that cannot be read, that does not
+// start as a movie, or a projector that carries none, raises a UsageError
+// that says why.
 MovieSource OpenMovie(const std::string& path);
 
 }  // namespace scores::web

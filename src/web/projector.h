@@ -8,8 +8,16 @@
 
 namespace scores::web {
 
-// The movie inside the projector's bytes, or nothing where they carry none
-// (no marker, a length beyond the file, or no movie's signature).
-std::optional<std::string_view> MovieInProjector(std::string_view projector);
+// Whether the bytes start as a movie does: "FWS", "CWS" or "ZWS"
+// (uncompressed, zlib- or LZMA-compressed).
+bool HasMovieSignature(std::string_view bytes);
+
+// What a projector's bytes carry: the movie, or why they carry none.
+struct CarriedMovie {
+  std::optional<std::string_view> movie;
+  std::string_view why_not;  // empty where there is a movie
+};
+
+CarriedMovie MovieInProjector(std::string_view projector);
 
 }  // namespace scores::web

@@ -139,7 +139,7 @@ const cases = [
     check(folder, result, server) {
       assert.deepEqual(fs.readdirSync(folder).sort(), ["game.swf"]);
       assert.equal(result.dialog.open, false);
-      const lines = server.stderr().trim().split("\n");
+      const lines = server.stderr().trim().split("\n").filter((line) => !line.includes("the tables are kept in"));
       assert.equal(lines.length, 3, server.stderr());
       assert.match(lines[0], /nothing started: sh\?-c\?touch x$/);
     },

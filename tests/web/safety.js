@@ -334,11 +334,62 @@ os.rename(${JSON.stringify(record + ".part")}, ${JSON.stringify(record)})
   assert.match(said, /^SigBlk:\s*0+$/m, "the browser starts with SIGINT and SIGTERM held back");
   assert.match(said, /^mode 600$/m);
   assert.ok(said.includes(s.address), "the page forwards to the address");
-  assert.equal(s.stderr(), "");
+  assert.equal(s.stderr(), `scores-web: the tables are kept in ${fs.realpathSync(folder)}\n`);
   const { code } = await s.stop();
   assert.equal(code, 0);
   assert.ok(!fs.existsSync(page), "the page is removed at the end");
   return `xdg-open got ${page}, mode 600, no signal held back; the page removed at exit`;
+}
+
+// Files that are no movie are refused before anything is served, each with
+// what is wrong with it.
+async function badMovies() {
+  const bad = path.join(root, "bad");
+  fs.mkdirSync(bad, { recursive: true });
+  const trailer = (length) => { const b = Buffer.alloc(8); b.write("\x56\x34\x12\xfa", 0, "latin1"); b.writeUInt32LE(length, 4); return b; };
+  const cases = [
+    ["page.swf", Buffer.from("<html><script>alert(1)</script>"), /is no movie: it does not start as one/],
+    ["empty.swf", Buffer.alloc(0), /is no movie: it does not start as one/],
+    ["stub.exe", Buffer.from("MZ a program without a movie"), /no projector that carries a movie: it does not end with a projector's marker/],
+    ["long.exe", Buffer.concat([Buffer.from("MZ"), Buffer.from("FWS\x05"), trailer(1000000)]), /length at its end is beyond the file/],
+    ["other.exe", Buffer.concat([Buffer.from("MZ"), Buffer.from("GIF89a"), trailer(6)]), /does not start as a movie/],
+  ];
+  const said = [];
+  for (const [name, bytes, reason] of cases) {
+    fs.writeFileSync(path.join(bad, name), bytes);
+    const error = await start(scoresWeb, path.join(bad, name)).then(async (s) => { await s.stop(); return null; },
+      (e) => e.message);
+    assert.ok(error && reason.test(error), `${name}: ${error}`);
+    said.push(`${name}: ${error.replace(/^.*scores-web: /s, "")}`);
+  }
+  return said.join("; ");
+}
+
+// Games linked into one folder: the link's target is the movie, and its
+// folder is the one served and written.
+async function linkedMovie() {
+  const real = path.join(root, "real-game");
+  const shelf = path.join(root, "shelf");
+  fs.mkdirSync(real, { recursive: true });
+  fs.mkdirSync(shelf, { recursive: true });
+  fs.writeFileSync(path.join(real, "game.swf"), Buffer.from("FWS\x05 a linked movie", "latin1"));
+  fs.symlinkSync(path.join(real, "game.swf"), path.join(shelf, "linked.swf"));
+  const s = await start(scoresWeb, path.join(shelf, "linked.swf"));
+  try {
+    const movie = await request(s, "GET", `/${s.secret}/game.swf`);
+    assert.equal(movie.status, 200, "the real movie is served");
+    assert.equal(movie.body, "FWS\x05 a linked movie");
+    const page = await request(s, "GET", `/${s.secret}/`);
+    assert.ok(page.body.includes("game.swf"), "the page loads the real movie's name");
+    const a = await command(s, ["scores.exe", "hs_eintrag", "linked.txt", "Anna", "5"].join(TAB));
+    assert.deepEqual(JSON.parse(a.body), { ran: true, dialog: null });
+    assert.ok(fs.existsSync(path.join(real, "linked.txt")), "the table lands in the real folder");
+    assert.ok(!fs.existsSync(path.join(shelf, "linked.txt")));
+    assert.equal(s.stderr(), `scores-web: the tables are kept in ${fs.realpathSync(real)}\n`);
+  } finally {
+    await s.stop();
+  }
+  return `game.swf 200 from the real folder, the table written there, stderr names it`;
 }
 
 async function main() {
@@ -381,6 +432,20 @@ async function main() {
     report(true, opened, await openTheBrowser());
   } catch (error) {
     report(false, opened, error.message);
+  }
+
+  const movies = "movies refused at start, each with its reason";
+  try {
+    report(true, movies, await badMovies());
+  } catch (error) {
+    report(false, movies, error.message);
+  }
+
+  const linked = "a linked movie: its real folder is served and holds the tables";
+  try {
+    report(true, linked, await linkedMovie());
+  } catch (error) {
+    report(false, linked, error.message);
   }
 
   for (const signal of ["SIGINT", "SIGTERM"]) {
