@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "common/ascii_case.h"
 #include "common/error.h"
 #include "web/encodings.h"
 
@@ -21,6 +22,23 @@ struct Pending {
   std::string body;
   bool too_long = false;
 };
+
+// Whether Host, Origin or Sec-Fetch-Site comes more than once: the library's
+// lookup gives the first, a proxy or a browser might take another.
+bool RepeatsAHeader(MHD_Connection* connection) {
+  int counts[3] = {};
+  const MHD_KeyValueIterator count = [](void* cls, MHD_ValueKind, const char* key, const char*) -> MHD_Result {
+    int* seen = static_cast<int*>(cls);
+    const std::string name = AsciiLower(key);
+    for (int i = 0; const char* once : {"host", "origin", "sec-fetch-site"}) {
+      if (name == once) ++seen[i];
+      ++i;
+    }
+    return MHD_YES;
+  };
+  MHD_get_connection_values(connection, MHD_HEADER_KIND, count, counts);
+  return counts[0] > 1 || counts[1] > 1 || counts[2] > 1;
+}
 
 std::string Header(MHD_Connection* connection, const char* name) {
   const char* value = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, name);
@@ -107,7 +125,9 @@ HttpServer::HttpServer(std::uintptr_t listening_socket, std::function<Response(c
                     Header(connection, MHD_HTTP_HEADER_HOST),
                     Header(connection, MHD_HTTP_HEADER_ORIGIN),
                     Header(connection, "Sec-Fetch-Site"),
-                    std::move(pending.body)};
+                    std::move(pending.body),
+                    Header(connection, "Sec-Fetch-Mode"),
+                    RepeatsAHeader(connection)};
     try {
       return Queue(connection, server.answer_(request));
     } catch (const std::exception&) {

@@ -41,7 +41,10 @@ bool Reads(const Request& request) { return request.method == "GET" || request.m
 }  // namespace
 
 Response Site::Answer(const Request& request) const {
+  bool page = false;
   Response response = [&] {
+    // Which of two values counts is up to each reader: neither does.
+    if (request.repeated_header) return Status(400, "Host, Origin and Sec-Fetch-Site may come once only.");
     if (!HostAllowed(request.host, setup_.port)) return Status(403, "This server answers to 127.0.0.1 only.");
     const std::optional<std::string_view> rest = PathUnderSecret(request.path, setup_.secret);
     if (!rest) {
@@ -60,9 +63,10 @@ Response Site::Answer(const Request& request) const {
       return refused;
     }
     if (rest->empty()) {
-      Response page = Text("text/html; charset=utf-8", PageHtml(setup_.movie_name));
-      page.headers.emplace_back("Content-Security-Policy", std::string(PagePolicy()));
-      return page;
+      page = true;
+      Response answer = Text("text/html; charset=utf-8", PageHtml(setup_.movie_name));
+      answer.headers.emplace_back("Content-Security-Policy", std::string(PagePolicy()));
+      return answer;
     }
     if (*rest == own + "page.js") return Text("text/javascript; charset=utf-8", std::string(PageScript()));
     if (const std::string ruffle = own + "ruffle/"; rest->starts_with(ruffle)) {
@@ -76,6 +80,17 @@ Response Site::Answer(const Request& request) const {
   }();
   response.headers.emplace_back("Cache-Control", "no-store");
   response.headers.emplace_back("X-Content-Type-Options", "nosniff");
+  response.headers.emplace_back("Cross-Origin-Resource-Policy", "same-origin");
+  response.headers.emplace_back("Referrer-Policy", "no-referrer");
+  if (!page) {
+    // Only the page is a document: an HTML, XML or SVG file of the folder,
+    // shipped or written by the movie, never runs on this origin, and one
+    // opened as a document is a download.
+    response.headers.emplace_back("Content-Security-Policy", "sandbox; default-src 'none'");
+    if (request.fetch_mode == "navigate" && response.status == 200) {
+      response.headers.emplace_back("Content-Disposition", "attachment");
+    }
+  }
   return response;
 }
 

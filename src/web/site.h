@@ -26,6 +26,8 @@ struct Request {
   std::string origin;
   std::string fetch_site;  // Sec-Fetch-Site
   std::string body;
+  std::string fetch_mode;        // Sec-Fetch-Mode: "navigate" where the browser opens it as a document
+  bool repeated_header = false;  // Host, Origin or Sec-Fetch-Site came more than once
 };
 
 struct Response {

@@ -44,11 +44,20 @@ class SiteForFolder : public testing::Test {
   }
   static void Write(const fs::path& file, const std::string& text) { std::ofstream(file, std::ios::binary) << text; }
 
-  static Request Get(std::string path) { return Request{"GET", std::move(path), "127.0.0.1:8080", "", "", ""}; }
+  static Request Get(std::string path) {
+    Request request;
+    request.method = "GET";
+    request.path = std::move(path);
+    request.host = "127.0.0.1:8080";
+    return request;
+  }
   static Request Command(std::string body) {
-    return Request{"POST",           std::string("/") + kSecret + "/.scores-web/exec",
-                   "127.0.0.1:8080", "http://127.0.0.1:8080",
-                   "same-origin",    std::move(body)};
+    Request request = Get(std::string("/") + kSecret + "/.scores-web/exec");
+    request.method = "POST";
+    request.origin = "http://127.0.0.1:8080";
+    request.fetch_site = "same-origin";
+    request.body = std::move(body);
+    return request;
   }
 
   // The body, read from the file where the answer serves one.
@@ -125,6 +134,46 @@ TEST_F(SiteForFolder, ThePageAndItsPolicy) {
   Request post = Get(std::string("/") + kSecret + "/game.swf");
   post.method = "POST";
   EXPECT_EQ(site.Answer(post).status, 405);
+}
+
+// Only the page is a document: every other answer is sandboxed and kept to
+// this origin, and one opened as a document (a click on a link, an address
+// typed) is a download. So a file of the folder that holds HTML or SVG,
+// shipped or written by the movie, never runs on the server's origin.
+TEST_F(SiteForFolder, OnlyThePageIsADocument) {
+  Write(root_ / "movie" / "evil.html", "<script>fetch('.scores-web/exec')</script>");
+  const Site site(MovieSetup());
+  const std::string under = std::string("/") + kSecret + "/";
+  struct Case {
+    std::string path;
+    const char* mode;
+    bool page;
+    bool download;
+  };
+  const Case cases[] = {
+      {under, "navigate", true, false},
+      {under + "evil.html", "navigate", false, true},
+      {under + "evil.html", "cors", false, false},
+      {under + "game.swf", "no-cors", false, false},
+      {under + "game.swf", "navigate", false, true},
+      {under + "missing.svg", "navigate", false, false},
+      {under + ".scores-web/page.js", "no-cors", false, false},
+  };
+  for (const Case& c : cases) {
+    Request request = Get(c.path);
+    request.fetch_mode = c.mode;
+    const Response response = site.Answer(request);
+    const std::string policy = HeaderOf(response, "Content-Security-Policy");
+    EXPECT_EQ(policy == "sandbox; default-src 'none'", !c.page) << c.path << " " << c.mode << ": " << policy;
+    EXPECT_EQ(HeaderOf(response, "Content-Disposition"), c.download ? "attachment" : "") << c.path << " " << c.mode;
+    EXPECT_EQ(HeaderOf(response, "Cross-Origin-Resource-Policy"), "same-origin") << c.path;
+    EXPECT_EQ(HeaderOf(response, "Referrer-Policy"), "no-referrer") << c.path;
+    EXPECT_EQ(HeaderOf(response, "X-Content-Type-Options"), "nosniff") << c.path;
+  }
+  Request twice = Command("scores.exe\ths_reset\tt.txt");
+  twice.repeated_header = true;
+  EXPECT_EQ(site.Answer(twice).status, 400);
+  EXPECT_FALSE(fs::exists(root_ / "movie" / "t.txt"));
 }
 
 TEST_F(SiteForFolder, RefusesOtherHostsAndOtherPagesCommands) {

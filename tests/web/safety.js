@@ -215,6 +215,44 @@ const cases = [
     return `body ${status(body)}, chunked body ${status(chunked)}, one 10 MB header ${status(headers)}, ` +
       `200000 headers ${status(count)}, 10 MB request line ${status(line)}; then the page 200`;
   }],
+  ["a header that may come once, twice: refused, nothing written", async (s) => {
+    const text = ["scores.exe", "hs_eintrag", "twice.txt", "Anna", "5"].join(TAB);
+    const head = (extra) => `POST /${s.secret}/.scores-web/exec HTTP/1.1\r\n${extra}Content-Type: text/plain;charset=UTF-8\r\n` +
+      `Content-Length: ${Buffer.byteLength(text)}\r\nConnection: close\r\n\r\n${text}`;
+    const host = `Host: 127.0.0.1:${s.port}\r\n`;
+    const origin = `Origin: http://127.0.0.1:${s.port}\r\n`;
+    const site = "Sec-Fetch-Site: same-origin\r\n";
+    const answers = [];
+    for (const [what, extra] of [
+      ["Origin", host + origin + "Origin: http://evil.example\r\n" + site],
+      ["Origin, the other first", host + "Origin: http://evil.example\r\n" + origin + site],
+      ["Host", host + "Host: evil.example\r\n" + origin + site],
+      ["Sec-Fetch-Site", host + origin + site + "Sec-Fetch-Site: cross-site\r\n"],
+    ]) {
+      const a = await raw(s.port, head(extra));
+      assert.equal(a.status, 400, what);
+      answers.push(`${what} ${a.status}`);
+    }
+    assert.ok(!fs.existsSync(path.join(folder, "twice.txt")));
+    const once = await raw(s.port, head(host + origin + site));
+    assert.equal(once.status, 200, "the same request with each header once");
+    return answers.join(", ") + "; each once 200";
+  }],
+  ["only the page is a document: a file opened as one is a sandboxed download", async (s) => {
+    fs.writeFileSync(path.join(folder, "evil.html"), "<script>fetch('.scores-web/exec', {method: 'POST'})</script>");
+    const opened = await request(s, "GET", `/${s.secret}/evil.html`, { headers: { "Sec-Fetch-Mode": "navigate" } });
+    assert.equal(opened.status, 200);
+    assert.equal(opened.headers["content-disposition"], "attachment");
+    assert.equal(opened.headers["content-security-policy"], "sandbox; default-src 'none'");
+    assert.equal(opened.headers["cross-origin-resource-policy"], "same-origin");
+    assert.equal(opened.headers["referrer-policy"], "no-referrer");
+    const loaded = await request(s, "GET", `/${s.secret}/game.swf`, { headers: { "Sec-Fetch-Mode": "no-cors" } });
+    assert.equal(loaded.status, 200);
+    assert.equal(loaded.headers["content-disposition"], undefined, "what the movie loads is no download");
+    const page = await request(s, "GET", `/${s.secret}/`, { headers: { "Sec-Fetch-Mode": "navigate" } });
+    assert.ok(!/sandbox/.test(page.headers["content-security-policy"]), "the page itself runs");
+    return "evil.html opened: attachment, sandbox; game.swf loaded: no download; the page: its own policy";
+  }],
   ["a command shorter than its announced length: not run", async (s) => {
     // The bytes sent are a whole command; the rest of the announced body
     // never comes, and the client ends its side.
