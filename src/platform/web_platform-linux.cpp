@@ -17,9 +17,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
+#include "common/error.h"
 #include "common/file_path.h"
 #include "platform/posix_layer.h"
 #include "platform/web_platform.h"
@@ -141,9 +144,40 @@ void StopSignals::Wait() const {
   }
 }
 
+namespace {
+
+// The starter's output, in a file of the private folder that is gone from
+// the folder at once: no pipe that a browser it starts would inherit.
+Descriptor PrivateOutput(const std::string& folder) {
+  const std::string name = folder + "/scores-web-" + std::to_string(::getpid()) + ".out";
+  Descriptor out(::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+  if (out.get() >= 0) ::unlink(name.c_str());
+  return out;
+}
+
+// Waits for the starter beside the server and, where it failed, says so in
+// one line with the first line of what it said.
+void WatchStarter(pid_t child, int out) {
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    char said[512] = {};
+    const ssize_t got = out >= 0 ? ::pread(out, said, sizeof said - 1, 0) : 0;
+    std::string line(said, got > 0 ? static_cast<std::size_t>(got) : 0);
+    line = OneLine(line.substr(0, line.find('\n')));
+    std::fprintf(stderr, "scores-web: no browser opened: xdg-open failed%s%s; open the address above\n",
+                 line.empty() ? "" : ": ", line.c_str());
+  }
+  if (out >= 0) ::close(out);
+}
+
+}  // namespace
+
 BrowserStart::BrowserStart(const std::string& address) {
+  std::string folder;
   try {
-    const std::string folder = PrivateFolder(folder_);
+    folder = PrivateFolder(folder_);
     page_ = folder + "/scores-web-" + std::to_string(::getpid()) + ".html";
     Descriptor file(::open(page_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (file.get() < 0) {
@@ -158,26 +192,34 @@ BrowserStart::BrowserStart(const std::string& address) {
     warning_ = "could not write the page that opens the browser: " + error.text();
     return;
   }
+  Descriptor out = PrivateOutput(folder);
   char* argv[] = {const_cast<char*>("xdg-open"), page_.data(), nullptr};
-  // The server holds SIGINT and SIGTERM back; the browser it may start must
-  // not inherit that, or it could not be stopped by them.
+  // The server holds SIGINT and SIGTERM back and ignores SIGPIPE and
+  // SIGXFSZ; the browser it may start inherits none of that.
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
-  sigset_t none;
+  sigset_t none, all;
   sigemptyset(&none);
+  sigfillset(&all);
   posix_spawnattr_setsigmask(&attributes, &none);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+  posix_spawnattr_setsigdefault(&attributes, &all);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
+  if (out.get() >= 0) {
+    posix_spawn_file_actions_adddup2(&files, out.get(), 1);
+    posix_spawn_file_actions_adddup2(&files, out.get(), 2);
+  }
   pid_t child = 0;
-  const int spawned = posix_spawnp(&child, "xdg-open", nullptr, &attributes, argv, environ);
+  const int spawned = posix_spawnp(&child, "xdg-open", &files, &attributes, argv, environ);
+  posix_spawn_file_actions_destroy(&files);
   posix_spawnattr_destroy(&attributes);
   if (spawned != 0) {
     warning_ = "no browser opened: xdg-open is missing (Debian: apt-get install xdg-utils); open the address above";
     return;
   }
-  int status = 0;
-  if (::waitpid(child, &status, 0) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    warning_ = "no browser opened: xdg-open failed; open the address above";
-  }
+  std::thread(WatchStarter, child, out.Release()).detach();
 }
 
 BrowserStart::~BrowserStart() {

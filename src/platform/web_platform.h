@@ -74,9 +74,13 @@ class StopSignals {
 
 // Opens the address in the user's browser without putting it on any command
 // line (where other users could read it): through a page only this user can
-// read, which forwards to it and is removed when the object goes. A missing
-// browser is no error: the warning tells what went wrong, and is empty when
-// the browser was started.
+// read, which forwards to it and is removed when the object goes. The
+// browser starter runs beside the server, which never waits for it; it
+// starts with the default disposition of every signal and none held back,
+// and its output goes to a private file. A missing browser is no error: the
+// warning tells what went wrong at once (empty when the starter was
+// started); a starter that fails later says so on standard error, in one
+// line with what it said.
 class BrowserStart {
  public:
   explicit BrowserStart(const std::string& address);

@@ -352,31 +352,70 @@ async function openTheBrowser() {
   const record = path.join(root, "opened");
   fs.mkdirSync(bin, { recursive: true });
   fs.mkdirSync(runtime, { recursive: true, mode: 0o700 });
-  // Not a shell script: dash clears the signal mask it was started with.
-  fs.writeFileSync(path.join(bin, "xdg-open"), `#!/usr/bin/python3
-import os, sys
-blocked = [l for l in open("/proc/self/status") if l.startswith("SigBlk:")][0]
-with open(sys.argv[1]) as page, open(${JSON.stringify(record + ".part")}, "w") as out:
-    out.write("args " + " ".join(sys.argv[1:]) + "\\n" + blocked)
-    out.write("mode %o\\n" % (os.stat(sys.argv[1]).st_mode & 0o777) + page.read())
-os.rename(${JSON.stringify(record + ".part")}, ${JSON.stringify(record)})
+  // Perl, which leaves the signal mask and dispositions it was started with
+  // as they are (dash clears the mask, Python ignores SIGPIPE). It stays, as
+  // a starter that hands the page to a running browser may, or fails with a
+  // word on its output, as the environment says.
+  fs.writeFileSync(path.join(bin, "xdg-open"), `#!/usr/bin/perl
+open(my $status, "<", "/proc/self/status") or die;
+my $signals = join("", grep { /^Sig(Blk|Ign):/ } <$status>);
+open(my $page, "<", $ARGV[0]) or die;
+my $text = do { local $/; <$page> };
+open(my $out, ">", ${JSON.stringify(record + ".part")}) or die;
+printf $out "args %s\\n%spid %d\\noutput %s\\nmode %o\\n%s", join(" ", @ARGV), $signals, $$,
+  readlink("/proc/self/fd/1"), (stat($ARGV[0]))[2] & 0777, $text;
+close($out);
+rename(${JSON.stringify(record + ".part")}, ${JSON.stringify(record)}) or die;
+if ($ENV{STARTER_FAILS}) {
+  print "xdg-open: no method available for opening the page\\nsecond line\\n";
+  exit 3;
+}
+sleep 600;
 `, { mode: 0o755 });
-  const s = await start(scoresWeb, path.join(folder, "game.swf"), ["--open"], {
-    env: { ...process.env, PATH: `${bin}:${process.env.PATH}`, XDG_RUNTIME_DIR: runtime },
-  });
+  const env = { ...process.env, PATH: `${bin}:${process.env.PATH}`, XDG_RUNTIME_DIR: runtime };
+  const tables = `scores-web: the tables are kept in ${fs.realpathSync(folder)}\n`;
+  const waitFor = async (done) => {
+    for (const started = Date.now(); !done() && Date.now() - started < HANG;) await pause(50);
+  };
+
+  fs.rmSync(record, { force: true });
+  const s = await start(scoresWeb, path.join(folder, "game.swf"), ["--open"], { env });
   // The record appears whole, once the stand-in has written it.
-  for (const started = Date.now(); !fs.existsSync(record) && Date.now() - started < HANG;) await pause(50);
+  await waitFor(() => fs.existsSync(record));
   const said = fs.readFileSync(record, "utf8");
   const page = /^args (.*)$/m.exec(said)[1];
+  const starter = Number(/^pid (\d+)$/m.exec(said)[1]);
   assert.ok(!page.includes(s.secret), "the secret is on xdg-open's command line");
-  assert.match(said, /^SigBlk:\s*0+$/m, "the browser starts with SIGINT and SIGTERM held back");
+  assert.match(said, /^SigBlk:\s*0+$/m, "the browser starts with signals held back");
+  // Perl ignores SIGFPE itself, and the C library keeps its own signals
+  // (32, 33) from a started program: the ones the server changes are what
+  // count.
+  const ignored = BigInt("0x" + /^SigIgn:\s*([0-9a-f]+)$/m.exec(said)[1]);
+  for (const [name, number] of [["SIGINT", 2n], ["SIGPIPE", 13n], ["SIGTERM", 15n], ["SIGXFSZ", 25n]]) {
+    assert.equal((ignored >> (number - 1n)) & 1n, 0n, `the browser starts with ${name} ignored`);
+  }
+  assert.doesNotMatch(said, /^output pipe:/m, "the starter's output is a pipe a browser would inherit");
   assert.match(said, /^mode 600$/m);
   assert.ok(said.includes(s.address), "the page forwards to the address");
-  assert.equal(s.stderr(), `scores-web: the tables are kept in ${fs.realpathSync(folder)}\n`);
-  const { code } = await s.stop();
+  // SIGTERM ends the server while the starter still runs.
+  let timer;
+  const { code } = await Promise.race([s.stop(), new Promise((_, reject) => {
+    timer = setTimeout(() => reject(new Error("SIGTERM did not end the server while the starter ran")), HANG);
+  })]).finally(() => clearTimeout(timer));
   assert.equal(code, 0);
+  assert.ok(fs.existsSync(`/proc/${starter}`), "the starter had ended before the server did");
+  process.kill(starter, "SIGKILL");
+  assert.equal(s.stderr(), tables);
   assert.ok(!fs.existsSync(page), "the page is removed at the end");
-  return `xdg-open got ${page}, mode 600, no signal held back; the page removed at exit`;
+
+  fs.rmSync(record, { force: true });
+  const failing = await start(scoresWeb, path.join(folder, "game.swf"), ["--open"], { env: { ...env, STARTER_FAILS: "1" } });
+  await waitFor(() => failing.stderr().includes("no browser opened"));
+  await failing.stop();
+  assert.equal(failing.stderr(), tables + "scores-web: no browser opened: xdg-open failed: " +
+    "xdg-open: no method available for opening the page; open the address above\n");
+  return `xdg-open got ${page}, mode 600, no signal held back or ignored, its output no pipe; ` +
+    "SIGTERM ended the server while it still ran; a failing one told in one line";
 }
 
 // Files that are no movie are refused before anything is served, each with
