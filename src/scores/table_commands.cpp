@@ -5,6 +5,7 @@
 #include "platform/platform.h"
 #include "scores/table_file.h"
 #include "scores/table_kind.h"
+#include "scores/table_text.h"
 
 namespace scores {
 namespace {
@@ -19,7 +20,9 @@ void Enter(const TableKind& kind, const RunContext& run, const std::string& name
   RequireStorable(name);  // before any file is touched
   const platform::LockedFile file(run.WorkFolder, run.TableFileName);
   if (!file.Exists()) Reset(kind, file);
-  ScoreTable table = ParseTable(kind.layout, file.Read());
+  TableTextReader text;
+  file.ReadInParts([&text](std::string_view part) { return text.Take(part); });
+  ScoreTable table = ParseTable(kind.layout, text.Finish());
   const std::int32_t points = ParseNumber(points_text);
   const std::int32_t time = HasField(kind.layout, Field::kTime) ? ParseNumber(time_text) : 0;
   const int place = kind.place(table, points, time);

@@ -171,22 +171,30 @@ TEST(LinuxRealFolders, ALateForeignLinkInASharedFolderIsRefused) {
 
 #ifndef SCORES_SANITIZED  // the sanitizers reserve far more address space than any limit here
 
-// A sparse config.dat of 1 GB without a single "&" is one piece: refused once
-// the piece passes what the program holds (1 MiB; the reader's unit test
-// shows it is refused as it is read), with or without a memory limit far
-// below the file's size, and left as it was. Without a limit a reader that
-// held the whole piece would take a gigabyte and rewrite the file.
-TEST(LinuxRealFolders, AHugeConfigWithoutAmpersandsIsRefusedInLittleMemory) {
-  Folder folder;
-  folder.Write("config.dat", "");
-  fs::resize_file(folder.path() / "config.dat", 1ull << 30);
-  for (const std::vector<std::string>& limit :
-       {std::vector<std::string>{"prlimit", "--as=134217728"}, std::vector<std::string>{}}) {
-    const Result r = folder.Spawn({"config", "a", "1"}, limit).Wait();
-    EXPECT_EQ(r.exit_code, 1) << limit.size();
-    EXPECT_EQ(r.err, Report("Zu wenig Arbeitsspeicher.")) << limit.size();
-    EXPECT_EQ(fs::file_size(folder.path() / "config.dat"), 1ull << 30);
-    EXPECT_EQ(folder.Names(), std::vector<std::string>{"config.dat"});
+// A sparse config.dat of 1 GB without a single "&" is one piece, and a
+// sparse table of 1 GB without a line end is one line: each is refused once
+// the piece or the line passes what the program holds (1 MiB; the readers'
+// unit tests show it is refused as it is read), with or without a memory
+// limit far below the file's size, and left as it was. Without a limit a
+// reader that held the whole file would take a gigabyte and rewrite it.
+TEST(LinuxRealFolders, AHugeFileWithoutSeparatorsIsRefusedInLittleMemory) {
+  struct Case {
+    const char* file;
+    std::vector<std::string> args;
+  };
+  const Case cases[] = {{"config.dat", {"config", "a", "1"}}, {"t.txt", {"hs_eintrag", "t.txt", "Anna", "5"}}};
+  for (const Case& c : cases) {
+    Folder folder;
+    folder.Write(c.file, "");
+    fs::resize_file(folder.path() / c.file, 1ull << 30);
+    for (const std::vector<std::string>& limit :
+         {std::vector<std::string>{"prlimit", "--as=134217728"}, std::vector<std::string>{}}) {
+      const Result r = folder.Spawn(c.args, limit).Wait();
+      EXPECT_EQ(r.exit_code, 1) << c.file << " " << limit.size();
+      EXPECT_EQ(r.err, Report("Zu wenig Arbeitsspeicher.")) << c.file << " " << limit.size();
+      EXPECT_EQ(fs::file_size(folder.path() / c.file), 1ull << 30) << c.file;
+      EXPECT_EQ(folder.Names(), std::vector<std::string>{c.file});
+    }
   }
 }
 

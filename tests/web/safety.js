@@ -253,6 +253,26 @@ const cases = [
     assert.ok(!/sandbox/.test(page.headers["content-security-policy"]), "the page itself runs");
     return "evil.html opened: attachment, sandbox; game.swf loaded: no download; the page: its own policy";
   }],
+  ["a 1.5 GB table without a line end: the report, in little memory", async (s) => {
+    const peak = () => Number(/^VmHWM:\s*(\d+) kB$/m.exec(fs.readFileSync(`/proc/${s.child.pid}/status`, "utf8"))[1]);
+    const normal = await command(s, ["scores.exe", "hs_eintrag", "normal.txt", "Anna", "5"].join(TAB));
+    assert.deepEqual(JSON.parse(normal.body), { ran: true, dialog: null });
+    const before = peak();
+    const huge = path.join(folder, "huge.txt");
+    fs.writeFileSync(huge, "");
+    fs.truncateSync(huge, 1536 * 1024 * 1024);
+    try {
+      const a = await command(s, ["scores.exe", "hs_eintrag", "huge.txt", "Anna", "5"].join(TAB));
+      assert.deepEqual(JSON.parse(a.body), { ran: true, dialog: { caption: "scores", text: "Zu wenig Arbeitsspeicher." } });
+      assert.equal(fs.statSync(huge).size, 1536 * 1024 * 1024, "the table is unchanged");
+    } finally {
+      fs.rmSync(huge);
+    }
+    const grown = peak() - before;
+    // Sanitizer builds inflate absolute numbers; what the line costs is 1 MiB.
+    assert.ok(grown < 64 * 1024, `the server's peak memory grew by ${grown} kB`);
+    return `the report; peak memory ${before} kB before, grown by ${grown} kB`;
+  }],
   ["a command shorter than its announced length: not run", async (s) => {
     // The bytes sent are a whole command; the rest of the announced body
     // never comes, and the client ends its side.

@@ -1,0 +1,36 @@
+#include "scores/table_text.h"
+
+#include "common/error.h"
+#include "scores/score_table.h"
+
+namespace scores {
+
+bool TableTextReader::Take(std::string_view part) {
+  if (ended_) return false;
+  if (const std::size_t end = part.find('\x1A'); end != std::string_view::npos) {
+    part = part.substr(0, end);
+    ended_ = true;
+  }
+  std::size_t at = text_.size();
+  text_ += part;
+  for (;;) {
+    if (after_cr_ && at < text_.size()) {
+      after_cr_ = false;
+      if (text_[at] == '\n') line_start_ = ++at;
+    }
+    const std::size_t cr = text_.find('\r', at);
+    const std::size_t line_end = cr == std::string::npos ? text_.size() : cr;
+    if (line_end - line_start_ > kLongestLine) throw OutOfMemoryError();
+    if (cr == std::string::npos) break;
+    if (++lines_ == kPlaces) {
+      text_.resize(cr);
+      ended_ = true;
+      break;
+    }
+    line_start_ = at = cr + 1;
+    after_cr_ = true;
+  }
+  return !ended_;
+}
+
+}  // namespace scores
