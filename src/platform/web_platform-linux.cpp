@@ -77,8 +77,6 @@ ListeningSocket::ListeningSocket(std::uint16_t port) {
   socket_ = socket.Release();
 }
 
-void ShutDownSocket(std::uintptr_t socket) { ::shutdown(static_cast<int>(socket), SHUT_RDWR); }
-
 ListeningSocket::~ListeningSocket() {
   if (socket_ >= 0) ::close(static_cast<int>(socket_));
 }

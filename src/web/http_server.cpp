@@ -2,19 +2,12 @@
 
 #include <microhttpd.h>
 
-#include <chrono>
-#include <condition_variable>
 #include <cstring>
-#include <map>
 #include <memory>
-#include <mutex>
-#include <optional>
 #include <string>
-#include <thread>
 
 #include "common/ascii_case.h"
 #include "common/error.h"
-#include "platform/web_platform.h"
 #include "web/encodings.h"
 
 namespace scores::web {
@@ -98,84 +91,13 @@ Response Refusal(int status, const char* text) {
 
 }  // namespace
 
-// Since when each open connection's current request head or body has been
-// coming, and for how long it may (nothing once the request is in), and a
-// sweeper beside the server that shuts down the connections that are
-// overdue.
-class HttpServer::HeadDeadlines {
- public:
-  using Clock = std::chrono::steady_clock;
-
-  HeadDeadlines() : sweeper_([this] { Sweep(); }) {}
-  ~HeadDeadlines() { Stop(); }
-  HeadDeadlines(const HeadDeadlines&) = delete;
-  HeadDeadlines& operator=(const HeadDeadlines&) = delete;
-
-  void Opened(MHD_Connection* connection, std::uintptr_t socket) {
-    const std::lock_guard lock(mutex_);
-    heads_[connection] = {socket, Clock::now() + std::chrono::seconds(kHeadSeconds)};
-  }
-  // The head is in; the body, where there is one, starts coming now.
-  void HeadIn(MHD_Connection* connection) { Expect(connection, std::chrono::seconds(kBodySeconds)); }
-  // The request is in: however long its answer takes, no limit runs.
-  void BodyIn(MHD_Connection* connection) {
-    const std::lock_guard lock(mutex_);
-    if (const auto found = heads_.find(connection); found != heads_.end()) found->second.due.reset();
-  }
-  // The next head on a kept-alive connection starts coming now.
-  void RequestDone(MHD_Connection* connection) { Expect(connection, std::chrono::seconds(kHeadSeconds)); }
-  void Closed(MHD_Connection* connection) {
-    const std::lock_guard lock(mutex_);
-    heads_.erase(connection);
-  }
-  void Stop() {
-    {
-      const std::lock_guard lock(mutex_);
-      stopping_ = true;
-    }
-    woken_.notify_all();
-    if (sweeper_.joinable()) sweeper_.join();
-  }
-
- private:
-  struct Head {
-    std::uintptr_t socket = 0;
-    std::optional<Clock::time_point> due;
-  };
-
-  void Expect(MHD_Connection* connection, Clock::duration within) {
-    const std::lock_guard lock(mutex_);
-    if (const auto found = heads_.find(connection); found != heads_.end()) found->second.due = Clock::now() + within;
-  }
-
-  void Sweep() {
-    std::unique_lock lock(mutex_);
-    while (!woken_.wait_for(lock, std::chrono::milliseconds(250), [this] { return stopping_; })) {
-      const Clock::time_point now = Clock::now();
-      for (auto& [connection, head] : heads_) {
-        if (head.due && *head.due < now) {
-          platform::ShutDownSocket(head.socket);
-          head.due.reset();
-        }
-      }
-    }
-  }
-
-  std::mutex mutex_;
-  std::condition_variable woken_;
-  std::map<MHD_Connection*, Head> heads_;
-  bool stopping_ = false;
-  std::thread sweeper_;  // last: it starts once the rest is made
-};
-
 HttpServer::HttpServer(std::uintptr_t listening_socket, std::function<Response(const Request&)> answer)
-    : answer_(std::move(answer)), deadlines_(std::make_unique<HeadDeadlines>()) {
+    : answer_(std::move(answer)) {
   const MHD_AccessHandlerCallback handle = [](void* cls, MHD_Connection* connection, const char* url,
                                               const char* method, const char*, const char* upload_data,
                                               std::size_t* upload_data_size, void** state) -> MHD_Result {
     auto& server = *static_cast<HttpServer*>(cls);
     if (*state == nullptr) {
-      server.deadlines_->HeadIn(connection);
       auto pending = std::make_unique<Pending>();
       // A body announced too long is refused before any of it is read.
       const std::string length = Header(connection, MHD_HTTP_HEADER_CONTENT_LENGTH);
@@ -197,7 +119,6 @@ HttpServer::HttpServer(std::uintptr_t listening_socket, std::function<Response(c
       *upload_data_size = 0;
       return MHD_YES;
     }
-    server.deadlines_->BodyIn(connection);
     if (pending.too_long) return Queue(connection, Refusal(413, "The request is too long.\n"));
     Request request{method,
                     url,
@@ -213,21 +134,9 @@ HttpServer::HttpServer(std::uintptr_t listening_socket, std::function<Response(c
       return Queue(connection, Refusal(500, "The server could not answer.\n"));
     }
   };
-  const MHD_RequestCompletedCallback completed = [](void* cls, MHD_Connection* connection, void** state,
-                                                    MHD_RequestTerminationCode) {
-    static_cast<HttpServer*>(cls)->deadlines_->RequestDone(connection);
+  const MHD_RequestCompletedCallback completed = [](void*, MHD_Connection*, void** state, MHD_RequestTerminationCode) {
     delete static_cast<Pending*>(*state);
     *state = nullptr;
-  };
-  using Notify = void (*)(void*, MHD_Connection*, void**, MHD_ConnectionNotificationCode);
-  const Notify notify = [](void* cls, MHD_Connection* connection, void**, MHD_ConnectionNotificationCode code) {
-    HeadDeadlines& deadlines = *static_cast<HttpServer*>(cls)->deadlines_;
-    if (code == MHD_CONNECTION_NOTIFY_STARTED) {
-      const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
-      if (info != nullptr) deadlines.Opened(connection, static_cast<std::uintptr_t>(info->connect_fd));
-    } else {
-      deadlines.Closed(connection);
-    }
   };
   // The library's own decoding would let "%00" cut the path short.
   using Unescape = std::size_t (*)(void*, MHD_Connection*, char*);
@@ -240,14 +149,11 @@ HttpServer::HttpServer(std::uintptr_t listening_socket, std::function<Response(c
                              MHD_OPTION_LISTEN_SOCKET, static_cast<MHD_socket>(listening_socket),
                              MHD_OPTION_CONNECTION_MEMORY_LIMIT, static_cast<std::size_t>(kHeaderMemory),
                              MHD_OPTION_CONNECTION_LIMIT, kMostConnections, MHD_OPTION_CONNECTION_TIMEOUT, kIdleSeconds,
-                             MHD_OPTION_NOTIFY_COMPLETED, completed, this, MHD_OPTION_NOTIFY_CONNECTION, notify, this,
-                             MHD_OPTION_UNESCAPE_CALLBACK, unescape, nullptr, MHD_OPTION_END);
+                             MHD_OPTION_NOTIFY_COMPLETED, completed, nullptr, MHD_OPTION_UNESCAPE_CALLBACK, unescape,
+                             nullptr, MHD_OPTION_END);
   if (daemon_ == nullptr) throw Error(kOwnCheck, "the HTTP server did not start");
 }
 
-HttpServer::~HttpServer() {
-  deadlines_->Stop();
-  MHD_stop_daemon(daemon_);
-}
+HttpServer::~HttpServer() { MHD_stop_daemon(daemon_); }
 
 }  // namespace scores::web
