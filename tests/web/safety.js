@@ -398,13 +398,27 @@ sleep 600;
     for (const started = Date.now(); !done() && Date.now() - started < HANG;) await pause(50);
   };
 
+  // Whatever fails, no server or stand-in outlives the case.
+  const leftovers = [];
+  try {
+    return await openAndCheck(env, record, tables, waitFor, leftovers);
+  } finally {
+    for (const pid of leftovers) {
+      try { process.kill(pid, "SIGKILL"); } catch { /* already gone */ }
+    }
+  }
+}
+
+async function openAndCheck(env, record, tables, waitFor, leftovers) {
   fs.rmSync(record, { force: true });
   const s = await start(scoresWeb, path.join(folder, "game.swf"), ["--open"], { env });
+  leftovers.push(s.child.pid);
   // The record appears whole, once the stand-in has written it.
   await waitFor(() => fs.existsSync(record));
   const said = fs.readFileSync(record, "utf8");
   const page = /^args (.*)$/m.exec(said)[1];
   const starter = Number(/^pid (\d+)$/m.exec(said)[1]);
+  leftovers.push(starter);
   assert.ok(!page.includes(s.secret), "the secret is on xdg-open's command line");
   assert.match(said, /^SigBlk:\s*0+$/m, "the browser starts with signals held back");
   // Perl ignores SIGFPE itself, and the C library keeps its own signals
@@ -430,6 +444,7 @@ sleep 600;
 
   fs.rmSync(record, { force: true });
   const failing = await start(scoresWeb, path.join(folder, "game.swf"), ["--open"], { env: { ...env, STARTER_FAILS: "1" } });
+  leftovers.push(failing.child.pid);
   await waitFor(() => failing.stderr().includes("no browser opened"));
   await failing.stop();
   assert.equal(failing.stderr(), tables + "scores-web: no browser opened: xdg-open failed: " +
