@@ -13,27 +13,6 @@ constexpr int kMostNames = 100;
 
 }  // namespace
 
-std::string ReadWhole(OpenFile& file) {
-  std::string content;
-  // One read of the size the file has, into a buffer one byte larger so that
-  // the end shows without a second buffer; it grows only if the file does.
-  const std::uint64_t size = file.Size();
-  std::size_t chunk = size > 0 ? static_cast<std::size_t>(size) + 1 : 4096;
-  for (;;) {
-    const std::size_t used = content.size();
-    std::size_t got = 0;
-    // Left unset: the read fills what is used, and no page is touched for nothing.
-    content.resize_and_overwrite(used + chunk, [&](char* bytes, std::size_t) {
-      got = file.Read(bytes + used, chunk);
-      return used + got;
-    });
-    if (got == 0) break;
-    const std::size_t spare = content.capacity() - content.size();
-    chunk = spare > 0 ? spare : content.size();
-  }
-  return content;
-}
-
 void ReadInParts(OpenFile& file, const std::function<bool(std::string_view)>& take) {
   const auto part = std::make_unique_for_overwrite<char[]>(kPartSize);
   for (;;) {

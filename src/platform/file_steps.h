@@ -22,9 +22,6 @@ class OpenFile {
   virtual std::size_t Read(char* buffer, std::size_t size) = 0;
   // Up to size bytes at the current position; how many went out.
   virtual std::size_t Write(const char* data, std::size_t size) = 0;
-  // The size the file had when it was opened: one read of that size takes it
-  // all.
-  virtual std::uint64_t Size() = 0;
   // Makes the file at least size bytes long with its space taken, so that
   // no later write up to there fails for want of space or the size limit.
   virtual void Reserve(std::uint64_t size) = 0;
@@ -36,9 +33,6 @@ class OpenFile {
   // Closes it; a failed close is an error, since data may be lost with it.
   virtual void Close() = 0;
 };
-
-// The whole content, read from the current position.
-std::string ReadWhole(OpenFile& file);
 
 // The content in parts, in order, until the end or until take returns false.
 void ReadInParts(OpenFile& file, const std::function<bool(std::string_view)>& take);

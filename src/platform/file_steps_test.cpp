@@ -31,7 +31,6 @@ class FakeFile final : public OpenFile {
     position_ += n;
     return n;
   }
-  std::uint64_t Size() override { return content_.size(); }
   void Reserve(std::uint64_t size) override {
     Step("reserve");
     if (content_.size() < size) content_.resize(size, '\0');
@@ -61,14 +60,12 @@ class FakeFile final : public OpenFile {
   std::size_t position_ = 0;
 };
 
-TEST(FileSteps, ReadWholeAndInPartsThroughShortReads) {
+TEST(FileSteps, ReadInPartsThroughShortReads) {
   std::string content(200'000, 'c');
   content[123'456] = 'x';
   std::vector<std::string> log;
   FakeFile file(content, log);
   file.read_limit = 7'000;
-  EXPECT_EQ(ReadWhole(file), content);
-  file.Rewind();
   std::string parts;
   ReadInParts(file, [&](std::string_view part) {
     parts += part;

@@ -113,7 +113,7 @@ struct LockedFile::Location {
     if (name.empty()) ThrowErrno(EISDIR);
     std::uint64_t size = 0;
     Descriptor file = OpenPlainFile(dir.get(), name, access, size);
-    return PosixFile(std::move(file), size);
+    return PosixFile(std::move(file));
   }
 };
 
@@ -144,13 +144,6 @@ bool LockedFile::Exists() const {
   if (location_->name.empty()) return false;
   struct stat st;
   return location_->Stat(st) && !S_ISDIR(st.st_mode);
-}
-
-std::string LockedFile::Read() const {
-  PosixFile file = location_->Open(O_RDONLY);
-  std::string content = ReadWhole(file);
-  file.Close();
-  return content;
 }
 
 void LockedFile::ReadInParts(const std::function<bool(std::string_view)>& take) const {

@@ -23,6 +23,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The whole content of the file, read in parts.
+std::string Whole(const LockedFile& file) {
+  std::string content;
+  file.ReadInParts([&content](std::string_view part) {
+    content += part;
+    return true;
+  });
+  return content;
+}
+
 class PosixFiles : public testing::Test {
  protected:
   void SetUp() override { saved_ = Calls(); }
@@ -236,10 +246,10 @@ TEST_F(PosixFiles, RefusesDirectoriesMissingFoldersAndWhatIsNoPlainFile) {
   EXPECT_EQ(ErrorNumberOf([&] { Replace("sub", "x"); }), 5);
   EXPECT_EQ(ErrorNumberOf([&] { Replace("/", "x"); }), 5);
   EXPECT_EQ(ErrorNumberOf([&] { Replace("missing/t.txt", "x"); }), 2);
-  EXPECT_EQ(ErrorNumberOf([&] { File("missing.txt").Read(); }), 2);
-  EXPECT_EQ(ErrorNumberOf([&] { File("sub").Read(); }), 5);
-  EXPECT_EQ(ErrorNumberOf([&] { File("fifo").Read(); }), 5);  // returns at once
-  EXPECT_EQ(ErrorNumberOf([&] { LockedFile(Folder::At("/dev"), "zero").Read(); }), 5);
+  EXPECT_EQ(ErrorNumberOf([&] { Whole(File("missing.txt")); }), 2);
+  EXPECT_EQ(ErrorNumberOf([&] { Whole(File("sub")); }), 5);
+  EXPECT_EQ(ErrorNumberOf([&] { Whole(File("fifo")); }), 5);  // returns at once
+  EXPECT_EQ(ErrorNumberOf([&] { Whole(LockedFile(Folder::At("/dev"), "zero")); }), 5);
   EXPECT_FALSE(File("sub").Exists());
   EXPECT_TRUE(File("fifo").Exists());
 }
@@ -247,9 +257,9 @@ TEST_F(PosixFiles, RefusesDirectoriesMissingFoldersAndWhatIsNoPlainFile) {
 TEST_F(PosixFiles, ReadsAFileThatIsLargerThanOneRead) {
   const std::string big(5'000'000, 'b');
   Write("big.txt", big);
-  EXPECT_EQ(File("big.txt").Read(), big);
+  EXPECT_EQ(Whole(File("big.txt")), big);
   Write("empty.txt", "");
-  EXPECT_EQ(File("empty.txt").Read(), "");
+  EXPECT_EQ(Whole(File("empty.txt")), "");
 }
 
 // read() may be interrupted, return less than asked, or fail part way: the
@@ -267,10 +277,10 @@ TEST_F(PosixFiles, ReadsWholeThroughInterruptedAndShortReads) {
   };
   fail_after_calls = 0;
   injected_errno = EINTR;
-  EXPECT_EQ(File("t.txt").Read(), content);
+  EXPECT_EQ(Whole(File("t.txt")), content);
   fail_after_calls = 2;
   injected_errno = EIO;
-  EXPECT_EQ(ErrorNumberOf([&] { File("t.txt").Read(); }), 1117);
+  EXPECT_EQ(ErrorNumberOf([&] { Whole(File("t.txt")); }), 1117);
 }
 
 TEST_F(PosixFiles, ReadsInPartsUntilTheReaderStops) {

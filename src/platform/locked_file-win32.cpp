@@ -222,7 +222,6 @@ class WinFile final : public OpenFile {
     if (!::WriteFile(handle_.get(), data, chunk, &written, nullptr)) ThrowLastError();
     return written;
   }
-  std::uint64_t Size() override { return CurrentSize(); }
   // Setting the end allocates the space, so a full disk fails here.
   void Reserve(std::uint64_t size) override {
     if (size > CurrentSize()) SetEnd(size);
@@ -383,13 +382,6 @@ bool LockedFile::Exists() const {
     ThrowLastError();
   }
   return !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-std::string LockedFile::Read() const {
-  WinFile file = location_->Open(GENERIC_READ);
-  std::string content = ReadWhole(file);
-  file.Close();
-  return content;
 }
 
 void LockedFile::ReadInParts(const std::function<bool(std::string_view)>& take) const {

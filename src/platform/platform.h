@@ -95,12 +95,10 @@ class LockedFile {
   // whose state cannot be learnt raises the error.
   bool Exists() const;
 
-  // The whole content. Anything but a plain file (a pipe, a device) is
-  // refused with error 5 without waiting on it.
-  std::string Read() const;
-
   // The content in parts, in order, until the end or until take returns
-  // false; for a reader that may stop early without holding the whole file.
+  // false, so that a reader may stop early without holding the whole file.
+  // Anything but a plain file (a pipe, a device) is refused with error 5
+  // without waiting on it.
   void ReadInParts(const std::function<bool(std::string_view)>& take) const;
 
   // Replaces the content. Where the run can keep the file's owner (it is

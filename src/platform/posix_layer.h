@@ -92,8 +92,7 @@ class Descriptor {
 // A file open on a descriptor, for the file steps.
 class PosixFile final : public OpenFile {
  public:
-  // size: what the file held when it was opened, as its open learnt it.
-  explicit PosixFile(Descriptor fd, std::uint64_t size = 0) : fd_(std::move(fd)), size_(size) {}
+  explicit PosixFile(Descriptor fd) : fd_(std::move(fd)) {}
   int fd() const { return fd_.get(); }
 
   std::size_t Read(char* buffer, std::size_t size) override {
@@ -110,7 +109,6 @@ class PosixFile final : public OpenFile {
       if (errno != EINTR) ThrowErrno(errno);
     }
   }
-  std::uint64_t Size() override { return size_; }
   void Reserve(std::uint64_t size) override {
     if (size > 0 && Calls().fallocate(fd_.get(), 0, static_cast<off_t>(size)) != 0) ThrowErrno(errno);
   }
@@ -129,7 +127,6 @@ class PosixFile final : public OpenFile {
 
  private:
   Descriptor fd_;
-  std::uint64_t size_;
 };
 
 // How a folder is opened that is only passed through or held: for searching
