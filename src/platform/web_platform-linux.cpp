@@ -77,6 +77,10 @@ ListeningSocket::ListeningSocket(std::uint16_t port) {
   socket_ = socket.Release();
 }
 
+void ShutDownSocket(std::uintptr_t socket) { ::shutdown(static_cast<int>(socket), SHUT_RDWR); }
+
+void CloseSocket(std::uintptr_t socket) { ::close(static_cast<int>(socket)); }
+
 ListeningSocket::~ListeningSocket() {
   if (socket_ >= 0) ::close(static_cast<int>(socket_));
 }

@@ -37,6 +37,12 @@ class ReadableFile {
 // A port in use, numbered as Windows numbers the condition (WSAEADDRINUSE).
 inline constexpr int kPortInUse = 10048;
 
+// Ends both directions of a connected socket that another thread serves, so
+// that its reader sees the end and closes it. Nothing is closed here.
+void ShutDownSocket(std::uintptr_t socket);
+// Closes a socket the server library handed back.
+void CloseSocket(std::uintptr_t socket);
+
 // A TCP socket listening on 127.0.0.1 only, at the port or (0) at a free one,
 // that no other socket may share: no address or port reuse is asked for. A
 // port in use is error kPortInUse. The server library takes it over.

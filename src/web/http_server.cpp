@@ -2,12 +2,15 @@
 
 #include <microhttpd.h>
 
+#include <chrono>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "common/ascii_case.h"
 #include "common/error.h"
+#include "platform/web_platform.h"
 #include "web/encodings.h"
 
 namespace scores::web {
@@ -16,12 +19,7 @@ namespace {
 constexpr unsigned kHeaderMemory = 32 * 1024;  // request line and headers
 constexpr unsigned kMostConnections = 64;
 constexpr unsigned kIdleSeconds = 10;
-
-// What one request has brought so far.
-struct Pending {
-  std::string body;
-  bool too_long = false;
-};
+constexpr std::chrono::seconds kLastAnswersTime{2};
 
 // Whether Host, Origin or Sec-Fetch-Site comes more than once: the library's
 // lookup gives the first, a proxy or a browser might take another.
@@ -91,6 +89,54 @@ Response Refusal(int status, const char* text) {
 
 }  // namespace
 
+// What one request has brought so far, and its command's answer once the
+// queue has given it.
+struct HttpServer::Pending {
+  std::string body;
+  bool too_long = false;
+  bool command = false;  // handed to the queue
+  std::optional<Response> answer;
+};
+
+void HttpServer::Defer(void* connection, Pending& pending, Response later) {
+  auto* waiting = static_cast<MHD_Connection*>(connection);
+  std::function<Response()> command = std::move(later.command);
+  later.command = nullptr;
+  auto refused = std::make_shared<Response>(std::move(later));
+  // The connection stays suspended until one of these resumes it, and the
+  // queue runs or refuses every job before the daemon stops, so neither
+  // outlives the connection or its pending request.
+  CommandQueue::Job job{
+      .run =
+          [waiting, &pending, command = std::move(command)] {
+            try {
+              pending.answer = command();
+            } catch (const std::exception&) {
+              pending.answer = Refusal(500, "The server could not answer.\n");
+            }
+            MHD_resume_connection(waiting);
+          },
+      .refuse =
+          [waiting, &pending, refused] {
+            pending.answer = std::move(*refused);
+            MHD_resume_connection(waiting);
+          },
+  };
+  {
+    const std::lock_guard lock(commands_mutex_);
+    ++open_commands_;
+  }
+  pending.command = true;
+  MHD_suspend_connection(waiting);
+  commands_.Post(std::move(job));
+}
+
+void HttpServer::CommandDone() {
+  const std::lock_guard lock(commands_mutex_);
+  --open_commands_;
+  commands_answered_.notify_all();
+}
+
 HttpServer::HttpServer(std::uintptr_t listening_socket, std::function<Response(const Request&)> answer)
     : answer_(std::move(answer)) {
   const MHD_AccessHandlerCallback handle = [](void* cls, MHD_Connection* connection, const char* url,
@@ -98,6 +144,7 @@ HttpServer::HttpServer(std::uintptr_t listening_socket, std::function<Response(c
                                               std::size_t* upload_data_size, void** state) -> MHD_Result {
     auto& server = *static_cast<HttpServer*>(cls);
     if (*state == nullptr) {
+      server.deadlines_.HeadIn(connection);
       auto pending = std::make_unique<Pending>();
       // A body announced too long is refused before any of it is read.
       const std::string length = Header(connection, MHD_HTTP_HEADER_CONTENT_LENGTH);
@@ -119,6 +166,8 @@ HttpServer::HttpServer(std::uintptr_t listening_socket, std::function<Response(c
       *upload_data_size = 0;
       return MHD_YES;
     }
+    if (pending.answer) return Queue(connection, *pending.answer);  // the command's, back from the queue
+    server.deadlines_.BodyIn(connection);
     if (pending.too_long) return Queue(connection, Refusal(413, "The request is too long.\n"));
     Request request{method,
                     url,
@@ -129,14 +178,31 @@ HttpServer::HttpServer(std::uintptr_t listening_socket, std::function<Response(c
                     Header(connection, "Sec-Fetch-Mode"),
                     RepeatsAHeader(connection)};
     try {
-      return Queue(connection, server.answer_(request));
+      Response response = server.answer_(request);
+      if (!response.command) return Queue(connection, response);
+      server.Defer(connection, pending, std::move(response));
+      return MHD_YES;
     } catch (const std::exception&) {
       return Queue(connection, Refusal(500, "The server could not answer.\n"));
     }
   };
-  const MHD_RequestCompletedCallback completed = [](void*, MHD_Connection*, void** state, MHD_RequestTerminationCode) {
-    delete static_cast<Pending*>(*state);
+  const MHD_RequestCompletedCallback completed = [](void* cls, MHD_Connection* connection, void** state,
+                                                    MHD_RequestTerminationCode) {
+    auto& server = *static_cast<HttpServer*>(cls);
+    server.deadlines_.RequestDone(connection);
+    const std::unique_ptr<Pending> pending(static_cast<Pending*>(*state));
+    if (pending && pending->command) server.CommandDone();
     *state = nullptr;
+  };
+  using Notify = void (*)(void*, MHD_Connection*, void**, MHD_ConnectionNotificationCode);
+  const Notify notify = [](void* cls, MHD_Connection* connection, void**, MHD_ConnectionNotificationCode code) {
+    HeadDeadlines& deadlines = static_cast<HttpServer*>(cls)->deadlines_;
+    if (code == MHD_CONNECTION_NOTIFY_STARTED) {
+      const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
+      if (info != nullptr) deadlines.Opened(connection, static_cast<std::uintptr_t>(info->connect_fd));
+    } else {
+      deadlines.Closed(connection);
+    }
   };
   // The library's own decoding would let "%00" cut the path short.
   using Unescape = std::size_t (*)(void*, MHD_Connection*, char*);
@@ -145,15 +211,27 @@ HttpServer::HttpServer(std::uintptr_t listening_socket, std::function<Response(c
     std::memcpy(text, decoded.c_str(), decoded.size() + 1);
     return decoded.size();
   };
-  daemon_ = MHD_start_daemon(MHD_USE_AUTO | MHD_USE_INTERNAL_POLLING_THREAD, 0, nullptr, nullptr, handle, this,
+  daemon_ = MHD_start_daemon(MHD_USE_AUTO | MHD_USE_INTERNAL_POLLING_THREAD | MHD_ALLOW_SUSPEND_RESUME, 0, nullptr, nullptr, handle, this,
                              MHD_OPTION_LISTEN_SOCKET, static_cast<MHD_socket>(listening_socket),
                              MHD_OPTION_CONNECTION_MEMORY_LIMIT, static_cast<std::size_t>(kHeaderMemory),
                              MHD_OPTION_CONNECTION_LIMIT, kMostConnections, MHD_OPTION_CONNECTION_TIMEOUT, kIdleSeconds,
-                             MHD_OPTION_NOTIFY_COMPLETED, completed, nullptr, MHD_OPTION_UNESCAPE_CALLBACK, unescape,
-                             nullptr, MHD_OPTION_END);
+                             MHD_OPTION_NOTIFY_COMPLETED, completed, this, MHD_OPTION_NOTIFY_CONNECTION, notify, this,
+                             MHD_OPTION_UNESCAPE_CALLBACK, unescape, nullptr, MHD_OPTION_END);
   if (daemon_ == nullptr) throw Error(kOwnCheck, "the HTTP server did not start");
 }
 
-HttpServer::~HttpServer() { MHD_stop_daemon(daemon_); }
+HttpServer::~HttpServer() {
+  const MHD_socket listening = MHD_quiesce_daemon(daemon_);
+  if (listening != MHD_INVALID_SOCKET) platform::CloseSocket(static_cast<std::uintptr_t>(listening));
+  commands_.Stop();
+  {
+    // The answers of the commands resumed last go out; a client that does
+    // not take its answer does not keep the server.
+    std::unique_lock lock(commands_mutex_);
+    commands_answered_.wait_for(lock, kLastAnswersTime, [this] { return open_commands_ == 0; });
+  }
+  deadlines_.Stop();
+  MHD_stop_daemon(daemon_);
+}
 
 }  // namespace scores::web

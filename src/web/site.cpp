@@ -78,6 +78,11 @@ Response Site::Answer(const Request& request) const {
     }
     return File(setup_.movie_folder, *rest);
   }();
+  AddCommonHeaders(response, request, page);
+  return response;
+}
+
+void Site::AddCommonHeaders(Response& response, const Request& request, bool page) {
   response.headers.emplace_back("Cache-Control", "no-store");
   response.headers.emplace_back("X-Content-Type-Options", "nosniff");
   response.headers.emplace_back("Cross-Origin-Resource-Policy", "same-origin");
@@ -91,7 +96,6 @@ Response Site::Answer(const Request& request) const {
       response.headers.emplace_back("Content-Disposition", "attachment");
     }
   }
-  return response;
 }
 
 Response Site::Command(const Request& request) const {
@@ -103,6 +107,16 @@ Response Site::Command(const Request& request) const {
   if (!CommandAllowed(request.origin, request.fetch_site, setup_.port)) {
     return Status(403, "Commands come from this server's own page only.");
   }
+  Response later = Status(503, "The server is stopping; the command was not carried out.");
+  later.command = [this, request] {
+    Response done = CarryOut(request);
+    AddCommonHeaders(done, request, false);
+    return done;
+  };
+  return later;
+}
+
+Response Site::CarryOut(const Request& request) const {
   const ExecOutcome outcome = RunExec(request.body, setup_.coding, [this] { return setup_.movie_folder.Again(); });
   if (!outcome.ran) {
     const std::string line = "scores-web: exec of another program, nothing started: " + OneLine(request.body);

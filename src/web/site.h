@@ -36,6 +36,12 @@ struct Response {
   std::vector<std::pair<std::string, std::string>> headers;
   std::string body;
   std::shared_ptr<platform::ReadableFile> file;  // served instead of the body where set
+  // Where set, this is a command of the movie still to be carried out, and
+  // what the function gives is the answer. Commands may wait seconds for a
+  // table's lock, so the server runs them one at a time in the order they
+  // came, away from the threads that serve files; one it never runs (it is
+  // stopping) is answered with the rest of this response, a 503.
+  std::function<Response()> command;
 };
 
 struct SiteSetup {
@@ -60,6 +66,10 @@ class Site {
 
  private:
   Response Command(const Request& request) const;
+  Response CarryOut(const Request& request) const;
+  // What every answer carries, the page's own policy or the policy of a
+  // file that must not run.
+  static void AddCommonHeaders(Response& response, const Request& request, bool page);
   Response File(const platform::Folder& folder, std::string_view name) const;
 
   SiteSetup setup_;

@@ -60,6 +60,9 @@ class SiteForFolder : public testing::Test {
     return request;
   }
 
+  // The answer once its command, where it holds one, is carried out.
+  static Response CarriedOut(Response response) { return response.command ? response.command() : response; }
+
   // The body, read from the file where the answer serves one.
   static std::string Body(const Response& response) {
     if (!response.file) return response.body;
@@ -215,7 +218,7 @@ TEST_F(SiteForFolder, CarriesOutTheMoviesCommands) {
       {"sh\t-c\ttouch x\r", R"({"ran":false,"dialog":null})"},
   };
   for (const Case& c : cases) {
-    const Response response = site.Answer(Command(c.body));
+    const Response response = CarriedOut(site.Answer(Command(c.body)));
     EXPECT_EQ(response.status, 200) << c.body;
     EXPECT_EQ(response.content_type, "application/json");
     EXPECT_EQ(response.body, c.json) << c.body;
@@ -224,6 +227,23 @@ TEST_F(SiteForFolder, CarriesOutTheMoviesCommands) {
   EXPECT_FALSE(fs::exists(root_ / "x"));
   ASSERT_EQ(log.size(), 1u);
   EXPECT_EQ(log[0], "scores-web: exec of another program, nothing started: sh?-c?touch x?");
+}
+
+// The server decides when a command runs: answering the request only says
+// what is to be carried out, and what to answer if it never is.
+TEST_F(SiteForFolder, LeavesACommandToBeCarriedOutLater) {
+  const Site site(MovieSetup());
+  const Response later = site.Answer(Command("scores.exe\ths_eintrag\tt.txt\tAnna\t120"));
+  ASSERT_TRUE(later.command);
+  EXPECT_FALSE(fs::exists(root_ / "movie" / "t.txt"));
+  EXPECT_EQ(later.status, 503);
+  EXPECT_EQ(HeaderOf(later, "Content-Security-Policy"), "sandbox; default-src 'none'");
+  const Response done = later.command();
+  EXPECT_EQ(done.status, 200);
+  EXPECT_EQ(done.body, R"({"ran":true,"dialog":null})");
+  EXPECT_EQ(HeaderOf(done, "Content-Security-Policy"), "sandbox; default-src 'none'");
+  EXPECT_EQ(HeaderOf(done, "Cache-Control"), "no-store");
+  EXPECT_TRUE(fs::exists(root_ / "movie" / "t.txt"));
 }
 
 TEST_F(SiteForFolder, ServesAProjectorsMovieFromMemory) {

@@ -299,6 +299,36 @@ const cases = [
     await stillAnswers(s);
     return answers.join(", ") + "; then the page 200";
   }],
+  ["64 clients that drip their heads and reconnect: the page still gets in", async (s) => {
+    // Each sends a request line, then a header line now and then, and never
+    // ends its head; where the server ends the connection it comes again.
+    let dripping = true;
+    let ended = 0;
+    const sockets = new Set();
+    const drip = () => {
+      if (!dripping) return;
+      const socket = net.connect({ port: s.port, host: "127.0.0.1" });
+      sockets.add(socket);
+      socket.on("error", () => {});
+      socket.on("connect", () => socket.write(`GET /${s.secret}/game.swf HTTP/1.1\r\nHost: 127.0.0.1:${s.port}\r\n`));
+      const timer = setInterval(() => socket.write("X-Drip: 1\r\n"), 1000);
+      socket.on("close", () => { clearInterval(timer); sockets.delete(socket); ended++; setTimeout(drip, 10); });
+    };
+    for (let i = 0; i < 64; i++) drip();
+    await pause(500);
+    const started = Date.now();
+    let page;
+    for (;;) {
+      page = await request(s, "GET", `/${s.secret}/`, { wait: HANG });
+      if (page.status === 200 || Date.now() - started > HANG) break;
+    }
+    // They stop only now: the page came while they dripped.
+    dripping = false;
+    for (const socket of sockets) socket.destroy();
+    assert.equal(page.status, 200, "the page while 64 clients drip");
+    assert.ok(ended >= 64, `the server ended ${ended} of their connections`);
+    return `the page ${page.status} while they dripped; the server had ended ${ended} of their connections`;
+  }],
   ["idle connections: the page gets in again once they time out", async (s) => {
     const idle = [];
     for (let i = 0; i < 80; i++) {

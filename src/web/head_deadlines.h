@@ -1,0 +1,63 @@
+#pragma once
+
+// How long a client may take to send a request: the HTTP library's timeout
+// counts silence only, so a client that sends a header line now and then
+// would keep its connection, and 64 of them the page, for ever. Each open
+// connection's current head (the first and every later one on a kept-alive
+// connection) and body has a deadline; a sweeper beside the server shuts
+// down the sockets that are overdue, and the library then closes them as it
+// closes any connection whose peer went.
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+namespace scores::web {
+
+inline constexpr std::chrono::seconds kHeadTime{5};
+inline constexpr std::chrono::seconds kBodyTime{10};
+
+class HeadDeadlines {
+ public:
+  using Clock = std::chrono::steady_clock;
+  using Connection = const void*;  // the library's, as a key only
+
+  HeadDeadlines();
+  ~HeadDeadlines();  // stops first
+  HeadDeadlines(const HeadDeadlines&) = delete;
+  HeadDeadlines& operator=(const HeadDeadlines&) = delete;
+
+  // A connection opened on the socket: its first head starts coming.
+  void Opened(Connection connection, std::uintptr_t socket);
+  // The head is in; the body, where there is one, starts coming now.
+  void HeadIn(Connection connection);
+  // The request is in: however long its answer takes, no limit runs.
+  void BodyIn(Connection connection);
+  // The answer is out: the next head on a kept-alive connection starts now.
+  void RequestDone(Connection connection);
+  // Before the library closes the socket, so that it is never shut down
+  // once its number may name another connection.
+  void Closed(Connection connection);
+  void Stop();
+
+ private:
+  struct Head {
+    std::uintptr_t socket = 0;
+    std::optional<Clock::time_point> due;
+  };
+
+  void Expect(Connection connection, std::optional<Clock::duration> within);
+  void Sweep();
+
+  std::mutex mutex_;
+  std::condition_variable woken_;
+  std::map<Connection, Head> heads_;
+  bool stopping_ = false;
+  std::thread sweeper_;  // last: it starts once the rest is made
+};
+
+}  // namespace scores::web
