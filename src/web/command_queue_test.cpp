@@ -29,12 +29,14 @@ class Record {
   std::string text_;
 };
 
-CommandQueue::Job Job(Record& record, const std::string& name, std::function<void()> first = [] {}) {
-  return {.run = [&record, name, first] {
-            record.Add(name + "<");
-            first();
-            record.Add(">" + name);
-          },
+CommandQueue::Job Job(
+    Record& record, const std::string& name, std::function<void()> first = [] {}) {
+  return {.run =
+              [&record, name, first] {
+                record.Add(name + "<");
+                first();
+                record.Add(">" + name);
+              },
           .refuse = [&record, name] { record.Add(name + "!"); }};
 }
 

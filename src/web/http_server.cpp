@@ -211,8 +211,8 @@ HttpServer::HttpServer(std::uintptr_t listening_socket, std::function<Response(c
     std::memcpy(text, decoded.c_str(), decoded.size() + 1);
     return decoded.size();
   };
-  daemon_ = MHD_start_daemon(MHD_USE_AUTO | MHD_USE_INTERNAL_POLLING_THREAD | MHD_ALLOW_SUSPEND_RESUME, 0, nullptr, nullptr, handle, this,
-                             MHD_OPTION_LISTEN_SOCKET, static_cast<MHD_socket>(listening_socket),
+  daemon_ = MHD_start_daemon(MHD_USE_AUTO | MHD_USE_INTERNAL_POLLING_THREAD | MHD_ALLOW_SUSPEND_RESUME, 0, nullptr,
+                             nullptr, handle, this, MHD_OPTION_LISTEN_SOCKET, static_cast<MHD_socket>(listening_socket),
                              MHD_OPTION_CONNECTION_MEMORY_LIMIT, static_cast<std::size_t>(kHeaderMemory),
                              MHD_OPTION_CONNECTION_LIMIT, kMostConnections, MHD_OPTION_CONNECTION_TIMEOUT, kIdleSeconds,
                              MHD_OPTION_NOTIFY_COMPLETED, completed, this, MHD_OPTION_NOTIFY_CONNECTION, notify, this,
