@@ -21,7 +21,7 @@
 const ACTION = {
   end: 0x00, play: 0x06, stop: 0x07, typeOf: 0x44, gotoFrame: 0x81, pop: 0x17, getVariable: 0x1c, setVariable: 0x1d, newObject: 0x40, add2: 0x47,
   getMember: 0x4e, setMember: 0x4f, callMethod: 0x52, enumerate2: 0x55, equals2: 0x49,
-  storeRegister: 0x87, push: 0x96, jump: 0x99, getUrl2: 0x9a, defineFunction: 0x9b, if: 0x9d,
+  not: 0x12, storeRegister: 0x87, push: 0x96, jump: 0x99, getUrl2: 0x9a, defineFunction: 0x9b, if: 0x9d,
 };
 
 const u16 = (n) => Buffer.from([n & 0xff, (n >> 8) & 0xff]);
@@ -195,6 +195,64 @@ function gameMovieBody({ execs, load, wait, show, version }) {
     frames.push(Buffer.concat([undefinedYet, branch(ACTION.if, report.length), report, simple(ACTION.end)]));
     frames.push(Buffer.concat([action(ACTION.gotoFrame, u16(1)), simple(ACTION.play), simple(ACTION.end)]));
   }
+  return wholeMovie(version, frames);
+}
+
+// A movie that loads one file of each kind a game loads, as Flash 6 movies
+// do, and reports "done" once the ones it can see have come:
+//
+//   loadMovieNum(<clip>, 1);     // a movie; it sets _level0.fromClip
+//   loadMovieNum(<image>, 2);    // a JPEG
+//   xml = new XML(); xml.load(<xml>);
+//   sound = new Sound(); sound.loadSound(<sound>, false);
+//   loadVariablesNum(<text>, 0); // sets fromText
+//   // frame 2, until all three are there:
+//   if (_level0.fromClip && fromText && xml.loaded) { fscommand("seen:...", ...); fscommand("done", ""); stop(); }
+//   // frame 3: gotoAndPlay(2)
+function loaderMovie({ clip, image, xml, sound, text }) {
+  stringCoding = "utf8";
+  const newObject = (name, type) => Buffer.concat([push(name, 0, type), simple(ACTION.newObject), simple(ACTION.setVariable)]);
+  const callOn = (object, method, ...args) => Buffer.concat([push(...[...args].reverse(), args.length, object),
+    simple(ACTION.getVariable), push(method), simple(ACTION.callMethod), simple(ACTION.pop)]);
+  const member = (object, name) => Buffer.concat([push(object), simple(ACTION.getVariable), push(name), simple(ACTION.getMember)]);
+  const first = Buffer.concat([
+    push(clip, "_level1"), action(ACTION.getUrl2, Buffer.from([0])),
+    push(image, "_level2"), action(ACTION.getUrl2, Buffer.from([0])),
+    newObject("xml", "XML"), callOn("xml", "load", xml),
+    newObject("sound", "Sound"), callOn("sound", "loadSound", sound, false),
+    push(text, "_level0"), action(ACTION.getUrl2, Buffer.from([0x80])),
+    simple(ACTION.end),
+  ]);
+  const report = Buffer.concat([
+    fscommandOf("seen:fromClip", member("_level0", "fromClip")),
+    fscommandOf("seen:fromText", Buffer.concat([push("fromText"), simple(ACTION.getVariable)])),
+    fscommandOf("seen:xml", Buffer.concat([member("xml", "firstChild"), push("nodeName"), simple(ACTION.getMember)])),
+    fscommandOf("done", push("")),
+    simple(ACTION.stop),
+  ]);
+  // Each test that finds its value missing skips what follows it: the
+  // report. (A string is no truth value in SWF 6: "yes" counts as false.)
+  const undefinedYet = (value) => Buffer.concat([value, simple(ACTION.typeOf), push("undefined"), simple(ACTION.equals2)]);
+  const missing = [
+    undefinedYet(member("_level0", "fromClip")),
+    undefinedYet(Buffer.concat([push("fromText"), simple(ACTION.getVariable)])),
+    Buffer.concat([member("xml", "loaded"), simple(ACTION.not)]),
+  ];
+  let second = report;
+  for (const test of missing.reverse()) second = Buffer.concat([test, branch(ACTION.if, second.length), second]);
+  const frames = [first, Buffer.concat([second, simple(ACTION.end)]),
+    Buffer.concat([action(ACTION.gotoFrame, u16(1)), simple(ACTION.play), simple(ACTION.end)])];
+  return wholeMovie(6, frames);
+}
+
+// The movie loadMovieNum brings in: it tells the main movie it ran.
+function clipMovie() {
+  stringCoding = "utf8";
+  return wholeMovie(6, [Buffer.concat([push("_level0"), simple(ACTION.getVariable), push("fromClip", "yes"),
+    simple(ACTION.setMember), simple(ACTION.stop), simple(ACTION.end)])]);
+}
+
+function wholeMovie(version, frames) {
   const body = Buffer.concat([
     rect(550 * 20, 400 * 20),
     Buffer.from([0, 12]),
@@ -206,4 +264,4 @@ function gameMovieBody({ execs, load, wait, show, version }) {
   return Buffer.concat([Buffer.from("FWS"), Buffer.from([version]), u32(8 + body.length), body]);
 }
 
-module.exports = { movie, gameMovie };
+module.exports = { movie, gameMovie, loaderMovie, clipMovie };

@@ -12,7 +12,7 @@ const http = require("http");
 const path = require("path");
 const { execFileSync } = require("child_process");
 const { chromium } = require("playwright-core");
-const { gameMovie } = require("../player/swf.js");
+const { gameMovie, loaderMovie, clipMovie } = require("../player/swf.js");
 const { start } = require("./server.js");
 
 const [scoresWeb, scores, work] = process.argv.slice(2).map((p) => path.resolve(p));
@@ -53,6 +53,8 @@ async function play(browser, address) {
     if (command.startsWith("seen:")) seen[command.slice(5)] = JSON.parse(json);
     if (command === "done") done();
   });
+  const responses = {};
+  tab.on("response", (response) => { responses[decodeURIComponent(new URL(response.url()).pathname.split("/").pop())] = response.status(); });
   const failures = [];
   tab.on("pageerror", (error) => failures.push(String(error)));
   tab.on("console", (message) => {
@@ -69,10 +71,32 @@ async function play(browser, address) {
     text: document.getElementById("text").textContent,
   }));
   await tab.close();
-  return { seen, commands, dialog, failures };
+  return { seen, commands, dialog, failures, responses };
 }
 
+// An 8 x 8 red JPEG, and MPEG-1 layer III frames of silence (128 kbit/s,
+// 44.1 kHz, mono: 417 bytes each, all side information zero).
+const JPEG = Buffer.from("/9j/4AAQSkZJRgABAQAAAQABAAD/2wBDABALDA4MChAODQ4SERATGCgaGBYWGDEjJR0oOjM9PDkzODdASFxOQERXRTc4UG1RV19iZ2hnPk1xeXBkeFxl" +
+  "Z2P/2wBDARESEhgVGC8aGi9jQjhCY2NjY2NjY2NjY2NjY2NjY2NjY2NjY2NjY2NjY2NjY2NjY2NjY2NjY2NjY2NjY2NjY2P/wAARCAAIAAgDASIAAhEB" +
+  "AxEB/8QAFQABAQAAAAAAAAAAAAAAAAAAAAX/xAAUEAEAAAAAAAAAAAAAAAAAAAAA/8QAFQEBAQAAAAAAAAAAAAAAAAAABQb/xAAUEQEAAAAAAAAAAAAA" +
+  "AAAAAAAA/9oADAMBAAIRAxEAPwCKALXj/9k=", "base64");
+const SILENCE = Buffer.concat(Array.from({ length: 20 }, () => Buffer.concat([Buffer.from([0xff, 0xfb, 0x90, 0xc4]), Buffer.alloc(413)])));
+
 const cases = [
+  {
+    name: "a movie loads a movie, an image, XML, a sound and text from its folder",
+    movie: loaderMovie({ clip: "clip.swf", image: "pic.jpg", xml: "data.xml", sound: "sound.mp3", text: "vars.txt" }),
+    files: {
+      "clip.swf": clipMovie(), "pic.jpg": JPEG, "data.xml": '<?xml version="1.0"?><scores/>', "sound.mp3": SILENCE,
+      "vars.txt": "&fromText=yes&",
+    },
+    check(folder, result) {
+      assert.deepEqual(result.seen, { fromClip: "yes", fromText: "yes", xml: "scores" });
+      for (const name of ["clip.swf", "pic.jpg", "data.xml", "sound.mp3", "vars.txt"]) {
+        assert.equal(result.responses[name], 200, `${name}: ${JSON.stringify(result.responses)}`);
+      }
+    },
+  },
   {
     name: "a Flash 5 game's entry, loaded back in the same frame",
     movie: gameMovie({
@@ -204,10 +228,12 @@ async function filesOfTheFolderRunNothing(browser) {
   fs.writeFileSync(path.join(folder, "evil.xml"), `<?xml version="1.0"?><html xmlns="http://www.w3.org/1999/xhtml">` +
     `<script>${attack}</script></html>`);
   fs.writeFileSync(path.join(folder, "evil.svg"), `<svg xmlns="http://www.w3.org/2000/svg"><script>${attack}</script></svg>`);
+  // A table a movie wrote, named as a page, with a script for a name.
+  execFileSync(scores, ["hs_eintrag", "x.html", `<script>${attack}</script>`, "5"], { cwd: folder });
   const server = await start(scoresWeb, path.join(folder, "game.swf"));
   const seen = [];
   try {
-    for (const name of ["evil.html", "evil.xml", "evil.svg"]) {
+    for (const name of ["evil.html", "evil.xml", "evil.svg", "x.html"]) {
       const tab = await browser.newPage();
       tab.setDefaultTimeout(HANG);
       let outcome;
@@ -246,6 +272,7 @@ async function main() {
       const folder = freshFolder("movie");
       const file = path.join(folder, c.projector ? "game.exe" : "game.swf");
       fs.writeFileSync(file, c.projector ? projector(c.movie) : c.movie);
+      for (const [name, bytes] of Object.entries(c.files || {})) fs.writeFileSync(path.join(folder, name), bytes);
       const server = await start(scoresWeb, file);
       try {
         if (c.pages) {
