@@ -191,6 +191,19 @@ const cases = [
     },
   },
   {
+    name: "a movie linked into another folder plays, and its table lands beside the real file",
+    linked: true,
+    movie: gameMovie({
+      execs: [exec("scores.exe", "hs_eintrag", "highscores.txt", "Anna", "120")],
+      load: "highscores.txt", wait: "n1", show: ["n1"],
+    }),
+    check(folder, result) {
+      assert.deepEqual(result.seen, { n1: "Anna" });
+      assert.deepEqual(fs.readdirSync(folder).sort(), ["game.swf", "highscores.txt"]);
+      assert.deepEqual(fs.readdirSync(path.join(work, "shelf")), ["linked.swf"]);
+    },
+  },
+  {
     name: "a projector .exe: its movie is read out of it",
     projector: true,
     movie: gameMovie({
@@ -273,7 +286,12 @@ async function main() {
       const file = path.join(folder, c.projector ? "game.exe" : "game.swf");
       fs.writeFileSync(file, c.projector ? projector(c.movie) : c.movie);
       for (const [name, bytes] of Object.entries(c.files || {})) fs.writeFileSync(path.join(folder, name), bytes);
-      const server = await start(scoresWeb, file);
+      let served = file;
+      if (c.linked) {
+        served = path.join(freshFolder("shelf"), "linked.swf");
+        fs.symlinkSync(file, served);
+      }
+      const server = await start(scoresWeb, served);
       try {
         if (c.pages) {
           const results = await Promise.all(Array.from({ length: c.pages }, () => play(browser, server.address)));
