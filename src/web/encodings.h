@@ -20,6 +20,10 @@ std::string JsonString(std::string_view text);
 // segment that HTML and a URL take as it is.
 std::string PercentEncoded(std::string_view text);
 
+// The text for HTML's text and attributes: &, <, >, " and ' as references,
+// control bytes (which a file name may hold) as "?".
+std::string HtmlEscaped(std::string_view text);
+
 // The path with each %XX replaced by its byte, except %00: a NUL would end
 // the path early where it is handed on as a C string, so it stays as it is
 // (and names no file). Never longer than the path.

@@ -47,6 +47,15 @@ TEST(PercentEncoded, LeavesOnlyUnreservedBytes) {
   EXPECT_EQ(PercentEncoded("sp\xC3\xB3\xC5\x82ka.swf"), "sp%C3%B3%C5%82ka.swf");
 }
 
+TEST(HtmlEscaped, LeavesNoMarkupAndNoControlByte) {
+  EXPECT_EQ(HtmlEscaped("game.swf"), "game.swf");
+  EXPECT_EQ(HtmlEscaped("<script>\"a\" & 'b'</script>"),
+            "&lt;script&gt;&quot;a&quot; &amp; &#39;b&#39;&lt;/script&gt;");
+  EXPECT_EQ(HtmlEscaped("a\r\n\x7f\tb"), "a????b");
+  EXPECT_EQ(HtmlEscaped("sp\xC3\xB3\xC5\x82ka \xE6\x97\xA5\xE6\x9C\xAC.swf"),
+            "sp\xC3\xB3\xC5\x82ka \xE6\x97\xA5\xE6\x9C\xAC.swf");
+}
+
 TEST(PercentDecoded, DecodesAllButNul) {
   struct Case {
     const char* path;

@@ -12,8 +12,12 @@ namespace scores::web {
 // is likely to have.
 inline constexpr std::string_view kOwnFolder = ".scores-web/";
 
-// The page for the movie (its file name in the movie's folder).
+// The page for the movie (its file name in the movie's folder), titled with
+// its name.
 std::string PageHtml(std::string_view movie_name);
+
+// The page's style sheet.
+std::string_view PageStyle();
 
 // The page's script: plays the movie and carries out its fscommands.
 std::string_view PageScript();

@@ -69,6 +69,7 @@ Response Site::Answer(const Request& request) const {
       return answer;
     }
     if (*rest == own + "page.js") return Text("text/javascript; charset=utf-8", std::string(PageScript()));
+    if (*rest == own + "page.css") return Text("text/css; charset=utf-8", std::string(PageStyle()));
     if (const std::string ruffle = own + "ruffle/"; rest->starts_with(ruffle)) {
       if (!setup_.ruffle) return Status(404, "Not found.");
       return File(*setup_.ruffle, rest->substr(ruffle.size()));

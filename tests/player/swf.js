@@ -264,4 +264,15 @@ function wholeMovie(version, frames) {
   return Buffer.concat([Buffer.from("FWS"), Buffer.from([version]), u32(8 + body.length), body]);
 }
 
-module.exports = { movie, gameMovie, loaderMovie, clipMovie };
+// A Flash 6 movie whose frames each send the fscommands listed for them, in
+// order, and after the last go on at frame loopTo (counted from 0):
+// scriptedMovie([[["tick", ""]], [["quit", ""]], [["tick", ""]]], 2).
+function scriptedMovie(frames, loopTo = 0) {
+  stringCoding = "utf8";
+  const actions_ = frames.map((commands) => Buffer.concat([
+    ...commands.map(([command, arg]) => fscommandOf(command, push(arg))), simple(ACTION.end)]));
+  actions_.push(Buffer.concat([action(ACTION.gotoFrame, u16(loopTo)), simple(ACTION.play), simple(ACTION.end)]));
+  return wholeMovie(6, actions_);
+}
+
+module.exports = { movie, gameMovie, loaderMovie, clipMovie, scriptedMovie };

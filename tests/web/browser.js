@@ -12,7 +12,7 @@ const http = require("http");
 const path = require("path");
 const { execFileSync } = require("child_process");
 const { chromium } = require("playwright-core");
-const { gameMovie, loaderMovie, clipMovie } = require("../player/swf.js");
+const { gameMovie, loaderMovie, clipMovie, scriptedMovie } = require("../player/swf.js");
 const { start } = require("./server.js");
 
 const [scoresWeb, scores, work] = process.argv.slice(2).map((p) => path.resolve(p));
@@ -58,7 +58,8 @@ async function play(browser, address) {
   const failures = [];
   tab.on("pageerror", (error) => failures.push(String(error)));
   tab.on("console", (message) => {
-    if (message.type() === "error" && /Content Security Policy|Refused/.test(message.text())) failures.push(message.text());
+    // Neither the page nor Ruffle reports an error while a movie plays.
+    if (message.type() === "error") failures.push(message.text());
   });
   await tab.goto(address);
   let timer;
@@ -271,6 +272,160 @@ async function filesOfTheFolderRunNothing(browser) {
   return seen.join(", ") + "; nothing ran, nothing sent";
 }
 
+// The colour at each point of a PNG, read in a blank tab.
+async function colours(browser, png, points) {
+  const tab = await browser.newPage();
+  try {
+    return await tab.evaluate(async ([data, at]) => {
+      const image = new Image();
+      image.src = "data:image/png;base64," + data;
+      await image.decode();
+      const canvas = document.createElement("canvas");
+      canvas.width = image.width;
+      canvas.height = image.height;
+      const context = canvas.getContext("2d");
+      context.drawImage(image, 0, 0);
+      return at.map(([x, y]) => Array.from(context.getImageData(x, y, 1, 1).data.slice(0, 3)));
+    }, [png.toString("base64"), points]);
+  } finally {
+    await tab.close();
+  }
+}
+
+// A tab that records the movie's fscommands and every page error and
+// console error (no console error is expected of the page or of Ruffle).
+async function watchedTab(browser, viewport = { width: 1920, height: 1080 }) {
+  const tab = await browser.newPage({ viewport });
+  tab.setDefaultTimeout(HANG);
+  const said = [];
+  const errors = [];
+  tab.on("console", (message) => {
+    const match = /^fscommand (\S+)/.exec(message.text());
+    if (match) said.push(match[1]);
+    if (message.type() === "error") errors.push(message.text());
+  });
+  tab.on("pageerror", (error) => errors.push(String(error)));
+  return { tab, said, errors };
+}
+
+const untilTrue = async (test) => {
+  for (const started = Date.now(); !(await test());) {
+    if (Date.now() - started > HANG) throw new Error("waited in vain");
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+};
+const near = (a, b) => Math.abs(a - b) <= 2;
+const dark = ([r, g, b]) => r < 60 && g < 60 && b < 60;
+const white = ([r, g, b]) => r > 240 && g > 240 && b > 240;
+
+// Serves a movie from a fresh folder while run plays it.
+async function withMovie(name, bytes, run) {
+  const folder = freshFolder("page");
+  fs.writeFileSync(path.join(folder, name), bytes);
+  const server = await start(scoresWeb, path.join(folder, name));
+  try {
+    return await run(server, folder);
+  } finally {
+    await server.stop();
+  }
+}
+
+// What a player sees around the movie: a loading word from the first moment,
+// the stage filling the window, the tab titled with the movie, a notice for
+// a refused exec, an ended game that stops, full screen at the first click,
+// and a plain word when the server has gone. Screenshots go to WORK/screenshots.
+async function thePlayersPage(browser) {
+  const shots = freshFolder("screenshots");
+  const found = [];
+  const loaded = scriptedMovie([[["exec", exec("sh", "-c", "touch x")]], [["tick", ""]]], 1);
+  found.push(await withMovie("Mein Spiel.swf", loaded, async (server) => {
+    const { tab, said, errors } = await watchedTab(browser);
+    // The movie is held back until the page has been looked at.
+    let release;
+    const held = new Promise((resolve) => { release = resolve; });
+    await tab.route("**/Mein%20Spiel.swf", async (route) => { await held; await route.continue(); });
+    await tab.goto(server.address);
+    assert.equal(await tab.title(), "Mein Spiel.swf");
+    await tab.locator("#loading").waitFor({ state: "visible" });
+    assert.match(await tab.locator("#loading").innerText(), /Das Spiel wird geladen[\s\S]*Mein Spiel\.swf/);
+    await tab.screenshot({ path: path.join(shots, "loading.png") });
+    release();
+    await untilTrue(() => said.includes("tick"));
+    await tab.locator("#loading").waitFor({ state: "hidden" });
+    // 550 x 400 fills 1920 x 1080 as 1485 x 1080, centred.
+    const box = await tab.locator("ruffle-player").boundingBox();
+    assert.ok(near(box.height, 1080) && near(box.width, 1485) && near(box.x, (1920 - box.width) / 2), JSON.stringify(box));
+    const shot = await tab.screenshot({ path: path.join(shots, "playing-1920x1080.png") });
+    const across = await colours(browser, shot, [[100, 540], [960, 540], [1820, 540]]);
+    assert.ok(dark(across[0]) && white(across[1]) && dark(across[2]), JSON.stringify(across));
+    await tab.setViewportSize({ width: 800, height: 1000 });
+    await untilTrue(async () => near((await tab.locator("ruffle-player").boundingBox()).width, 800));
+    const tall = await tab.locator("ruffle-player").boundingBox();
+    assert.ok(near(tall.height, (800 * 400) / 550) && near(tall.y, (1000 - tall.height) / 2), JSON.stringify(tall));
+    assert.match(await tab.locator("#notice").innerText(), /„sh“ starten/);
+    assert.equal(await tab.locator("#report").evaluate((dialog) => dialog.open), false);
+    await tab.screenshot({ path: path.join(shots, "notice-800x1000.png") });
+    assert.deepEqual(errors, []);
+    await tab.close();
+    return "loading word with the movie's name before the movie came; tab titled \"Mein Spiel.swf\"; " +
+      `stage ${box.width}x${box.height} at x ${box.x} in 1920x1080 (dark, white, dark across), ` +
+      `${tall.width}x${tall.height} at y ${tall.y} in 800x1000; refused exec: a notice, no dialog`;
+  }));
+
+  const quitting = scriptedMovie([[["tick", ""]], [["tick", ""]], [["quit", ""]], [["tick", ""]]], 3);
+  found.push(await withMovie("quit.swf", quitting, async (server) => {
+    const { tab, said, errors } = await watchedTab(browser);
+    await tab.goto(server.address);
+    await tab.locator("#ended").waitFor({ state: "visible" });
+    const atQuit = said.length;
+    await tab.waitForTimeout(1000); // twelve frames, were the movie still there
+    assert.deepEqual(said.slice(0, 3), ["tick", "tick", "quit"]);
+    assert.equal(said.length, atQuit, `after quit: ${said.slice(atQuit)}`);
+    assert.equal(await tab.locator("ruffle-player").count(), 0);
+    await tab.screenshot({ path: path.join(shots, "ended.png") });
+    await tab.locator("#again").click();
+    await untilTrue(() => said.filter((command) => command === "quit").length === 2);
+    assert.deepEqual(errors, []);
+    await tab.close();
+    return "quit: the movie gone, no frame after it, \"Das Spiel ist zu Ende.\", and it starts again";
+  }));
+
+  const full = scriptedMovie([[["fullscreen", "true"]], [["tick", ""]]], 1);
+  found.push(await withMovie("full.swf", full, async (server) => {
+    const { tab, said, errors } = await watchedTab(browser);
+    await tab.goto(server.address);
+    await untilTrue(() => said.includes("tick"));
+    assert.equal(await tab.evaluate(() => document.fullscreenElement), null, "full screen before any click");
+    await tab.mouse.click(960, 540);
+    await untilTrue(() => tab.evaluate(() => document.fullscreenElement !== null));
+    assert.deepEqual(errors, []);
+    await tab.close();
+    return "fullscreen at the start: none before a click, full screen at the first click, no error";
+  }));
+
+  const entering = gameMovie({ execs: [exec("scores.exe", "hs_eintrag", "t.txt", "Anna", "5")] });
+  found.push(await withMovie("game.swf", entering, async (server, folder) => {
+    const { tab, errors } = await watchedTab(browser);
+    // The movie comes from the test, once the server has ended.
+    await tab.route("**/game.swf", async (route) => {
+      await server.stop();
+      await route.fulfill({ body: entering, contentType: "application/x-shockwave-flash" });
+    });
+    await tab.goto(server.address);
+    await tab.locator("#report").waitFor({ state: "visible" });
+    const text = await tab.locator("#text").innerText();
+    assert.match(text, /nicht gespeichert/);
+    assert.doesNotMatch(text, /127\.0\.0\.1|http|[0-9a-f]{32}/, "the dialog holds the address");
+    await tab.screenshot({ path: path.join(shots, "server-gone.png") });
+    assert.ok(!fs.existsSync(path.join(folder, "t.txt")));
+    // The browser itself says that the request found no server; nothing else.
+    assert.ok(errors.every((error) => /ERR_CONNECTION_REFUSED/.test(error)), JSON.stringify(errors));
+    await tab.close();
+    return `server gone: "${text.split("\n")[0]}" without the address`;
+  }));
+  return found.join("; ");
+}
+
 async function main() {
   const browser = await chromium.launch({
     timeout: HANG,
@@ -313,6 +468,12 @@ async function main() {
           console.log(`FAIL ${c.name}: scores-web ended with ${code} on SIGTERM`);
         }
       }
+    }
+    try {
+      console.log(`ok   the player's page: ${await thePlayersPage(browser)}`);
+    } catch (error) {
+      failed++;
+      console.log(`FAIL the player's page: ${error.message}`);
     }
     try {
       console.log(`ok   files of the folder opened as pages: ${await filesOfTheFolderRunNothing(browser)}`);

@@ -1,0 +1,136 @@
+"use strict";
+// Plays the movie in Ruffle and carries out its fscommands. An exec goes to
+// the server as a synchronous request, so that a load the movie starts after
+// it, even in the same frame, reads the file as the command left it.
+
+const own = document.body.dataset.own;
+const movie = document.body.dataset.movie; // percent-encoded, as the address of the file
+const byId = (id) => document.getElementById(id);
+
+// The program's reports, one modal dialog at a time, as its message boxes.
+const dialogs = [];
+function showNext() {
+  const dialog = byId("report");
+  if (dialog.open || dialogs.length === 0) return;
+  const [caption, text] = dialogs.shift();
+  byId("caption").textContent = caption;
+  // The message box's lines are separated by CR.
+  byId("text").textContent = text.replace(/\r\n?/g, "\n");
+  dialog.showModal();
+}
+function show(caption, text) {
+  dialogs.push([caption, text]);
+  showNext();
+}
+byId("report").addEventListener("close", showNext);
+byId("ok").addEventListener("click", () => byId("report").close());
+
+// A word that needs no answer, in a corner, for a while.
+let noticeTimer;
+function notice(text) {
+  const box = byId("notice");
+  box.textContent = text;
+  box.hidden = false;
+  clearTimeout(noticeTimer);
+  noticeTimer = setTimeout(() => { box.hidden = true; }, 10000);
+}
+
+function serverGone() {
+  show("scores-web", "scores-web läuft nicht mehr, darum wurde dieser Eintrag nicht gespeichert.\n\n" +
+    "Starte scores-web mit dem Spiel wieder und öffne die Adresse, die es dann nennt.");
+}
+
+function exec(text) {
+  const request = new XMLHttpRequest();
+  request.open("POST", own + "exec", false);
+  request.setRequestHeader("Content-Type", "text/plain;charset=UTF-8");
+  try {
+    request.send(text);
+  } catch {
+    serverGone(); // what the browser says would hold the address
+    return;
+  }
+  if (request.status === 503) {
+    serverGone();
+    return;
+  }
+  if (request.status !== 200) {
+    show("scores-web", "scores-web hat den Befehl abgelehnt (" + request.status + ").");
+    return;
+  }
+  const outcome = JSON.parse(request.responseText);
+  if (!outcome.ran) {
+    const program = text.split("\t")[0] || text;
+    notice("Das Spiel wollte „" + program + "“ starten. Hier wird nur scores ausgeführt, sonst nichts.");
+  }
+  if (outcome.dialog) show(outcome.dialog.caption, outcome.dialog.text);
+}
+
+// Full screen needs a click or a key first: a request made before one is
+// kept and carried out at the next, which still reaches the movie.
+let fullscreenWanted = false;
+function enterFullscreen() {
+  fullscreenWanted = false;
+  document.documentElement.requestFullscreen().catch(() => { fullscreenWanted = true; });
+}
+function fullscreen(on) {
+  if (!on) {
+    fullscreenWanted = false;
+    if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
+  } else if (navigator.userActivation && !navigator.userActivation.isActive) {
+    fullscreenWanted = true;
+  } else {
+    enterFullscreen();
+  }
+}
+for (const type of ["pointerdown", "keydown", "click"]) {
+  addEventListener(type, () => { if (fullscreenWanted) enterFullscreen(); }, { capture: true });
+}
+
+window.RufflePlayer = window.RufflePlayer || {};
+window.RufflePlayer.config = {
+  autoplay: "on", unmuteOverlay: "hidden", splashScreen: false, openUrlMode: "deny",
+  publicPath: own + "ruffle/", polyfills: false,
+};
+const player = window.RufflePlayer.newest().createPlayer();
+
+// The stage fills the window with the movie's shape kept, and follows it.
+let stage = { width: 550, height: 400 };
+function fit() {
+  const scale = Math.min(innerWidth / stage.width, innerHeight / stage.height);
+  player.style.width = Math.floor(stage.width * scale) + "px";
+  player.style.height = Math.floor(stage.height * scale) + "px";
+}
+addEventListener("resize", fit);
+player.addEventListener("loadedmetadata", () => {
+  if (player.metadata.width > 0 && player.metadata.height > 0) {
+    stage = { width: player.metadata.width, height: player.metadata.height };
+  }
+  fit();
+  byId("loading").hidden = true;
+});
+
+// The game has ended: the movie goes (no sound, frames or input any more).
+function quit() {
+  fullscreen(false);
+  player.remove();
+  byId("ended").hidden = false;
+  byId("again").focus();
+}
+byId("again").addEventListener("click", () => location.reload());
+
+player.onFSCommand = (command, args) => {
+  const text = String(args);
+  console.log("fscommand " + command + " " + JSON.stringify(text));
+  if (command === "exec") {
+    exec(text);
+  } else if (command === "quit") {
+    quit();
+  } else if (command === "fullscreen") {
+    fullscreen(text === "true");
+  }
+  return true;
+};
+fit();
+byId("stage").appendChild(player);
+player.load({ url: movie, allowScriptAccess: true });
