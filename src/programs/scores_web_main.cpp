@@ -100,6 +100,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "scores-web: %s\n%s\n", scores::OneLine(error.text()).c_str(), web::kUsage);
     return 2;
   }
+  if (options.help) {
+    std::fputs(web::kHelp, stdout);
+    return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+  }
   try {
     return Serve(options);
   } catch (const Error& error) {

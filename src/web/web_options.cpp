@@ -17,6 +17,12 @@ std::uint16_t PortNumber(const std::string& text) {
 
 WebOptions ParseWebOptions(const std::vector<std::string>& arguments) {
   WebOptions options;
+  for (const std::string& argument : arguments) {
+    if (argument == "--help" || argument == "-h") {
+      options.help = true;
+      return options;
+    }
+  }
   bool movie_named = false;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];

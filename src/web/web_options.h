@@ -3,6 +3,7 @@
 // The command line of the browser program:
 //
 //   scores-web [--port N] [--open] MOVIE
+//   scores-web --help
 
 #include <cstdint>
 #include <string>
@@ -12,9 +13,31 @@ namespace scores::web {
 
 inline constexpr const char* kUsage = "usage: scores-web [--port N] [--open] MOVIE.swf|PROJECTOR.exe";
 
+// What --help shows: the usage, what the program does, where the tables go
+// and the options.
+inline constexpr const char* kHelp =
+    "usage: scores-web [--port N] [--open] MOVIE.swf|PROJECTOR.exe\n"
+    "\n"
+    "Plays a Flash movie in your browser with Ruffle and carries out its exec of\n"
+    "scores, so that the movie keeps its high-score tables and settings as text\n"
+    "files beside it, as with a projector. A projector .exe that carries its movie\n"
+    "plays too.\n"
+    "\n"
+    "The tables and config.dat are kept in the movie's folder (the real file's\n"
+    "folder, where MOVIE is a link); standard error names it. The page's address,\n"
+    "http://127.0.0.1:PORT/SECRET/, is the first line of standard output. Ctrl-C\n"
+    "or SIGTERM ends the server.\n"
+    "\n"
+    "  --open      open the address in your browser (xdg-open)\n"
+    "  --port N    listen on port N of 127.0.0.1 (by default a free one)\n"
+    "  --help      show this and end\n"
+    "\n"
+    "See scores-web(1).\n";
+
 struct WebOptions {
   std::uint16_t port = 0;  // 0: a free one
   bool open = false;
+  bool help = false;  // nothing else is looked at
   std::string movie;
 };
 

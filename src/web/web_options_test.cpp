@@ -35,6 +35,15 @@ TEST(ParseWebOptions, TakesThePortTheBrowserAndOneMovie) {
   }
 }
 
+// Help wins over everything else, even over a wrong option or none.
+TEST(ParseWebOptions, HelpWhereverItStands) {
+  for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
+           {"--help"}, {"-h"}, {"game.swf", "--help"}, {"--port", "x", "--bogus", "--help"}}) {
+    EXPECT_TRUE(ParseWebOptions(arguments).help) << arguments.back();
+  }
+  EXPECT_FALSE(ParseWebOptions({"game.swf"}).help);
+}
+
 TEST(ParseWebOptions, SaysWhatIsWrong) {
   struct Case {
     std::vector<std::string> arguments;
