@@ -383,29 +383,36 @@ const cases = [
     assert.equal(page.status, 200, "the page after 80 idle connections");
     return `80 idle connections, then the page ${page.status} after ${Math.round((Date.now() - started) / 1000)} s`;
   })],
-  ["a file while a command waits for a held lock: the file is answered first", async (s) => {
+  ["files while commands wait for a held lock: the files are answered first", async (s) => {
+    // Three commands queue up behind the lock (each gives up after 5 s): a
+    // server that serves files on the commands' thread answers a file only
+    // once the command ahead of it has ended, so the second file finds all
+    // three ended.
     const holder = await holdLock(folder);
-    let answered = false;
-    let file;
-    let entry;
-    let waiting;
+    let open = 3;
+    let openAtFiles = 0;
+    const files = [];
+    let waiting = [];
+    let entries;
     try {
-      waiting = command(s, ["scores.exe", "hs_eintrag", "held.txt", "Anna", "5"].join(TAB))
-        .then((a) => { answered = true; return a; });
-      await pause(300);  // the command is in first (were it later, the file would be first all the more)
-      file = await request(s, "GET", `/${s.secret}/game.swf`);
-      assert.equal(file.status, 200);
-      // The command's wait for the lock ends only after 5 s, or when the
-      // lock is given up below.
-      assert.ok(!answered, "the file was answered only after the command");
+      waiting = ["held-a.txt", "held-b.txt", "held-c.txt"].map((name) =>
+        command(s, ["scores.exe", "hs_eintrag", name, "Anna", "5"].join(TAB)).finally(() => { open--; }));
+      await pause(300); // the commands are in first (were they later, the files would be first all the more)
+      for (let i = 0; i < 2; i++) files.push((await request(s, "GET", `/${s.secret}/game.swf`)).status);
+      assert.deepEqual(files, [200, 200]);
+      openAtFiles = open;
+      assert.ok(openAtFiles > 0, "the files were answered only after the commands");
     } finally {
       holder.kill("SIGKILL");
-      entry = JSON.parse((await waiting).body);
+      entries = (await Promise.all(waiting)).map((a) => (a.status === 200 ? JSON.parse(a.body) : { status: a.status }));
     }
-    // Once the lock is free the entry lands; a machine slow enough to pass
-    // the lock's wait first reports 32, as the program promises.
-    assert.ok(entry.dialog === null || JSON.stringify(entry) === JSON.stringify(waitedOut), JSON.stringify(entry));
-    return `game.swf ${file.status} while the command waited; then the command ${JSON.stringify(entry)}`;
+    // Once the lock is free the entries land; a command that had waited
+    // 5 s by then reports 32, as the program promises.
+    for (const entry of entries) {
+      assert.ok(entry.dialog === null || JSON.stringify(entry) === JSON.stringify(waitedOut), JSON.stringify(entry));
+    }
+    return `game.swf ${files.join(", ")} while ${openAtFiles} of 3 commands still waited; then the commands ` +
+      entries.map((e) => (e.dialog ? e.dialog.text : "entered")).join(", ");
   }],
   ["two pages entering scores at once: every entry lands", async (s) => {
     const entries = [];
