@@ -87,6 +87,9 @@ Response Refusal(int status, const char* text) {
   return response;
 }
 
+// What a request is answered when making its answer failed.
+Response ServerFault() { return Refusal(500, "The server could not answer.\n"); }
+
 }  // namespace
 
 // What one request has brought so far, and its command's answer once the
@@ -98,8 +101,7 @@ struct HttpServer::Pending {
   std::optional<Response> answer;
 };
 
-void HttpServer::Defer(void* connection, Pending& pending, Response later) {
-  auto* waiting = static_cast<MHD_Connection*>(connection);
+void HttpServer::Defer(MHD_Connection* waiting, Pending& pending, Response later) {
   std::function<Response()> command = std::move(later.command);
   later.command = nullptr;
   auto refused = std::make_shared<Response>(std::move(later));
@@ -112,7 +114,7 @@ void HttpServer::Defer(void* connection, Pending& pending, Response later) {
             try {
               pending.answer = command();
             } catch (const std::exception&) {
-              pending.answer = Refusal(500, "The server could not answer.\n");
+              pending.answer = ServerFault();
             }
             MHD_resume_connection(waiting);
           },
@@ -183,7 +185,7 @@ HttpServer::HttpServer(std::uintptr_t listening_socket, std::function<Response(c
       server.Defer(connection, pending, std::move(response));
       return MHD_YES;
     } catch (const std::exception&) {
-      return Queue(connection, Refusal(500, "The server could not answer.\n"));
+      return Queue(connection, ServerFault());
     }
   };
   const MHD_RequestCompletedCallback completed = [](void* cls, MHD_Connection* connection, void** state,

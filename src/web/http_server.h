@@ -18,6 +18,7 @@
 #include "web/head_deadlines.h"
 #include "web/site.h"
 
+struct MHD_Connection;
 struct MHD_Daemon;
 
 namespace scores::web {
@@ -40,7 +41,7 @@ class HttpServer {
 
   // Hands the request's command to the queue; its connection waits
   // suspended until the answer is in.
-  void Defer(void* connection, Pending& pending, Response later);
+  void Defer(MHD_Connection* connection, Pending& pending, Response later);
   void CommandDone();
 
   std::function<Response(const Request&)> answer_;

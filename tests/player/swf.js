@@ -210,7 +210,6 @@ function gameMovieBody({ execs, load, wait, show, version }) {
 //   if (_level0.fromClip && fromText && xml.loaded) { fscommand("seen:...", ...); fscommand("done", ""); stop(); }
 //   // frame 3: gotoAndPlay(2)
 function loaderMovie({ clip, image, xml, sound, text }) {
-  stringCoding = "utf8";
   const newObject = (name, type) => Buffer.concat([push(name, 0, type), simple(ACTION.newObject), simple(ACTION.setVariable)]);
   const callOn = (object, method, ...args) => Buffer.concat([push(...[...args].reverse(), args.length, object),
     simple(ACTION.getVariable), push(method), simple(ACTION.callMethod), simple(ACTION.pop)]);
@@ -247,7 +246,6 @@ function loaderMovie({ clip, image, xml, sound, text }) {
 
 // The movie loadMovieNum brings in: it tells the main movie it ran.
 function clipMovie() {
-  stringCoding = "utf8";
   return wholeMovie(6, [Buffer.concat([push("_level0"), simple(ACTION.getVariable), push("fromClip", "yes"),
     simple(ACTION.setMember), simple(ACTION.stop), simple(ACTION.end)])]);
 }
@@ -266,11 +264,22 @@ function wholeMovie(version, frames) {
 
 // A Flash 6 movie whose frames each send the fscommands listed for them, in
 // order, and after the last go on at frame loopTo (counted from 0):
-// scriptedMovie([[["tick", ""]], [["quit", ""]], [["tick", ""]]], 2).
-function scriptedMovie(frames, loopTo = 0) {
-  stringCoding = "utf8";
-  const actions_ = frames.map((commands) => Buffer.concat([
-    ...commands.map(([command, arg]) => fscommandOf(command, push(arg))), simple(ACTION.end)]));
+// scriptedMovie([[["tick", ""]], [["quit", ""]], [["tick", ""]]], 2). Where
+// keyDown lists fscommands, the first frame also sends them at every key:
+//   keys = new Object(); keys.onKeyDown = function () { fscommand(...); ... };
+//   Key.addListener(keys);
+function scriptedMovie(frames, loopTo = 0, { keyDown = null } = {}) {
+  const send = (commands) => commands.map(([command, arg]) => fscommandOf(command, push(arg)));
+  const actions_ = frames.map((commands) => Buffer.concat([...send(commands), simple(ACTION.end)]));
+  if (keyDown) {
+    const body = Buffer.concat(send(keyDown));
+    actions_[0] = Buffer.concat([push("keys", 0, "Object"), simple(ACTION.newObject), simple(ACTION.setVariable),
+      push("keys"), simple(ACTION.getVariable), push("onKeyDown"),
+      action(ACTION.defineFunction, Buffer.concat([cstring(""), u16(0), u16(body.length)])), body,
+      simple(ACTION.setMember),
+      push("keys"), simple(ACTION.getVariable), push(1, "Key"), simple(ACTION.getVariable), push("addListener"),
+      simple(ACTION.callMethod), simple(ACTION.pop), actions_[0]]);
+  }
   actions_.push(Buffer.concat([action(ACTION.gotoFrame, u16(loopTo)), simple(ACTION.play), simple(ACTION.end)]));
   return wholeMovie(6, actions_);
 }

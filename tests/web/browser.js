@@ -390,17 +390,28 @@ async function thePlayersPage(browser) {
     return "quit: the movie gone, no frame after it, \"Das Spiel ist zu Ende.\", and it starts again";
   }));
 
-  const full = scriptedMovie([[["fullscreen", "true"]], [["tick", ""]]], 1);
+  const full = scriptedMovie([[["fullscreen", "true"]], [["tick", ""]]], 1, { keyDown: [["pressed", ""]] });
   found.push(await withMovie("full.swf", full, async (server) => {
-    const { tab, said, errors } = await watchedTab(browser);
-    await tab.goto(server.address);
-    await untilTrue(() => said.includes("tick"));
-    assert.equal(await tab.evaluate(() => document.fullscreenElement), null, "full screen before any click");
-    await tab.mouse.click(960, 540);
-    await untilTrue(() => tab.evaluate(() => document.fullscreenElement !== null));
-    assert.deepEqual(errors, []);
-    await tab.close();
-    return "fullscreen at the start: none before a click, full screen at the first click, no error";
+    const seen = [];
+    for (const gesture of ["click", "key"]) {
+      const { tab, said, errors } = await watchedTab(browser);
+      await tab.goto(server.address);
+      await untilTrue(() => said.includes("tick"));
+      assert.equal(await tab.evaluate(() => document.fullscreenElement), null, "full screen before any click or key");
+      if (gesture === "click") {
+        await tab.mouse.click(960, 540);
+      } else {
+        // The player has the focus, as after a click on it.
+        await tab.locator("ruffle-player").focus();
+        await tab.keyboard.press("a");
+      }
+      await untilTrue(() => tab.evaluate(() => document.fullscreenElement !== null));
+      if (gesture === "key") await untilTrue(() => said.includes("pressed")); // the movie got the key too
+      assert.deepEqual(errors, []);
+      await tab.close();
+      seen.push(`full screen at the first ${gesture}`);
+    }
+    return `fullscreen at the start: none before a click or key; ${seen.join(", ")}, and the movie got the key`;
   }));
 
   const entering = gameMovie({ execs: [exec("scores.exe", "hs_eintrag", "t.txt", "Anna", "5")] });

@@ -635,62 +635,36 @@ async function main() {
     if (!ok) failed++;
     console.log(`${ok ? "ok  " : "FAIL"} ${name}: ${text}`);
   };
-  prepare();
-  const server = await start(scoresWeb, path.join(folder, "game.swf"), [], { cwd: root });
-  for (const [name, run] of cases) {
+  // A case passes when run returns what the server answered, and fails
+  // with what it threw.
+  const check = async (name, run) => {
     try {
-      report(true, name, await run(server));
+      report(true, name, await run());
     } catch (error) {
       report(false, name, error.message);
     }
-  }
+  };
+  prepare();
+  const server = await start(scoresWeb, path.join(folder, "game.swf"), [], { cwd: root });
+  for (const [name, run] of cases) await check(name, () => run(server));
 
-  try {
+  await check("the socket is bound to 127.0.0.1 only", async () => {
     const listeners = tcpListeners(server.port);
     assert.deepEqual(listeners, [`tcp 0100007F:${server.port.toString(16).toUpperCase().padStart(4, "0")}`]);
     assert.equal(await connects("127.0.0.2", server.port), false, "127.0.0.2 gets no connection");
-    report(true, "the socket is bound to 127.0.0.1 only", `${listeners.join(", ")}; 127.0.0.2 refused`);
-  } catch (error) {
-    report(false, "the socket is bound to 127.0.0.1 only", error.message);
-  }
-
-  try {
+    return `${listeners.join(", ")}; 127.0.0.2 refused`;
+  });
+  await check("a second server on the same port: a clear error", async () => {
     const second = await start(scoresWeb, path.join(folder, "game.swf"), ["--port", String(server.port)])
       .then(async (s) => { await s.stop(); return null; }, (error) => error.message);
     assert.ok(second && /in use/.test(second), String(second));
     await stillAnswers(server);
-    report(true, "a second server on the same port: a clear error", second);
-  } catch (error) {
-    report(false, "a second server on the same port: a clear error", error.message);
-  }
-
-  const opened = "--open: the secret on no command line, a private page, a browser that signals can stop";
-  try {
-    report(true, opened, await openTheBrowser());
-  } catch (error) {
-    report(false, opened, error.message);
-  }
-
-  const movies = "movies refused at start, each with its reason";
-  try {
-    report(true, movies, await badMovies());
-  } catch (error) {
-    report(false, movies, error.message);
-  }
-
-  const linked = "a linked movie: its real folder is served and holds the tables";
-  try {
-    report(true, linked, await linkedMovie());
-  } catch (error) {
-    report(false, linked, error.message);
-  }
-
-  const stopping = "SIGTERM while commands wait: the one under way finishes, the queued ones get 503";
-  try {
-    report(true, stopping, await stopWhileCommandsWait());
-  } catch (error) {
-    report(false, stopping, error.message);
-  }
+    return second;
+  });
+  await check("--open: the secret on no command line, a private page, a browser that signals can stop", openTheBrowser);
+  await check("movies refused at start, each with its reason", badMovies);
+  await check("a linked movie: its real folder is served and holds the tables", linkedMovie);
+  await check("SIGTERM while commands wait: the one under way finishes, the queued ones get 503", stopWhileCommandsWait);
 
   for (const signal of ["SIGINT", "SIGTERM"]) {
     const s = signal === "SIGTERM" ? server : await start(scoresWeb, path.join(folder, "game.swf"));
