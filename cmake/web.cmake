@@ -24,9 +24,3 @@ add_custom_command(
   VERBATIM)
 add_custom_target(ruffle ALL DEPENDS ${ruffle_folder}/ruffle.js)
 add_dependencies(scores-web ruffle)
-
-include(GNUInstallDirs)
-install(TARGETS scores-web RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(DIRECTORY ${ruffle_folder} DESTINATION ${CMAKE_INSTALL_DATADIR}/scores)
-configure_file(${CMAKE_CURRENT_SOURCE_DIR}/doc/scores-web.1.in ${CMAKE_CURRENT_BINARY_DIR}/scores-web.1 @ONLY)
-install(FILES ${CMAKE_CURRENT_BINARY_DIR}/scores-web.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)

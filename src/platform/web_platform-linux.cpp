@@ -114,6 +114,9 @@ sigset_t StopSet() {
   sigemptyset(&set);
   sigaddset(&set, SIGINT);
   sigaddset(&set, SIGTERM);
+  // The terminal closing (a desktop entry starts the server in one) ends it
+  // as Ctrl-C does.
+  sigaddset(&set, SIGHUP);
   return set;
 }
 
@@ -198,7 +201,7 @@ BrowserStart::BrowserStart(const std::string& address) {
   }
   Descriptor out = PrivateOutput(folder);
   char* argv[] = {const_cast<char*>("xdg-open"), page_.data(), nullptr};
-  // The server holds SIGINT and SIGTERM back and ignores SIGPIPE and
+  // The server holds SIGINT, SIGTERM and SIGHUP back and ignores SIGPIPE and
   // SIGXFSZ; the browser it may start inherits none of that.
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);

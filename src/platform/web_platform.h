@@ -68,7 +68,7 @@ std::string ProgramFile();
 // Bytes from the system's cryptographic random source.
 std::string RandomBytes(std::size_t count);
 
-// SIGINT and SIGTERM (on Windows, Ctrl+C and the console's closing) held
+// SIGINT, SIGTERM and SIGHUP (on Windows, Ctrl+C and the console's closing) held
 // back from the moment this is made, in this thread and every thread it
 // starts later, so that Wait can take them.
 class StopSignals {

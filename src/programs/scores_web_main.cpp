@@ -1,5 +1,5 @@
 // scores-web: serves one movie's folder to Ruffle in the user's browser and
-// carries out the movie's commands of this program, until SIGINT or SIGTERM.
+// carries out the movie's commands of this program, until SIGINT, SIGTERM or SIGHUP.
 // The page's address is the first line of standard output; everything else
 // the server says goes to standard error. This is the one place that shows
 // an error.

@@ -522,7 +522,7 @@ async function openAndCheck(env, record, tables, waitFor, leftovers) {
   // (32, 33) from a started program: the ones the server changes are what
   // count.
   const ignored = BigInt("0x" + /^SigIgn:\s*([0-9a-f]+)$/m.exec(said)[1]);
-  for (const [name, number] of [["SIGINT", 2n], ["SIGPIPE", 13n], ["SIGTERM", 15n], ["SIGXFSZ", 25n]]) {
+  for (const [name, number] of [["SIGHUP", 1n], ["SIGINT", 2n], ["SIGPIPE", 13n], ["SIGTERM", 15n], ["SIGXFSZ", 25n]]) {
     assert.equal((ignored >> (number - 1n)) & 1n, 0n, `the browser starts with ${name} ignored`);
   }
   assert.doesNotMatch(said, /^output pipe:/m, "the starter's output is a pipe a browser would inherit");
@@ -666,7 +666,7 @@ async function main() {
   await check("a linked movie: its real folder is served and holds the tables", linkedMovie);
   await check("SIGTERM while commands wait: the one under way finishes, the queued ones get 503", stopWhileCommandsWait);
 
-  for (const signal of ["SIGINT", "SIGTERM"]) {
+  for (const signal of ["SIGINT", "SIGHUP", "SIGTERM"]) {
     const s = signal === "SIGTERM" ? server : await start(scoresWeb, path.join(folder, "game.swf"));
     const { code } = await s.stop(signal);
     report(code === 0, `${signal} ends the server`, `exit code ${code}`);
