@@ -53,6 +53,14 @@ std::string JsonString(std::string_view text) {
   return json + "\"";
 }
 
+std::string ClippedUtf8(std::string_view text, std::size_t longest) {
+  if (text.size() <= longest) return std::string(text);
+  std::size_t end = longest;
+  // Back to the first byte of the character the cut falls in.
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  return std::string(text.substr(0, end)) + "...";
+}
+
 std::string HtmlEscaped(std::string_view text) {
   std::string escaped;
   for (const char c : text) {

@@ -3,6 +3,7 @@
 // The texts the browser program writes into its answers: content types,
 // JSON strings and percent-encoded paths, as pure functions.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,10 @@ std::string PercentEncoded(std::string_view text);
 // The text for HTML's text and attributes: &, <, >, " and ' as references,
 // control bytes (which a file name may hold) as "?".
 std::string HtmlEscaped(std::string_view text);
+
+// The text cut to at most `longest` bytes, never inside a UTF-8 character,
+// with "..." where it was cut: a movie's text shown in a notice.
+std::string ClippedUtf8(std::string_view text, std::size_t longest);
 
 // The path with each %XX replaced by its byte, except %00: a NUL would end
 // the path early where it is handed on as a C string, so it stays as it is

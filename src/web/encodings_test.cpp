@@ -56,6 +56,30 @@ TEST(HtmlEscaped, LeavesNoMarkupAndNoControlByte) {
             "sp\xC3\xB3\xC5\x82ka \xE6\x97\xA5\xE6\x9C\xAC.swf");
 }
 
+TEST(ClippedUtf8, CutsBetweenCharactersOnly) {
+  struct Case {
+    std::string_view text;
+    std::size_t longest;
+    std::string clipped;
+  };
+  const Case cases[] = {
+      {"scores", 6, "scores"},
+      {"scores.exe", 6, "scores..."},
+      // The cut would fall inside the three bytes of the character.
+      {"ab\xE8\xA1\xA8"
+       "cd",
+       3, "ab..."},
+      {"ab\xE8\xA1\xA8"
+       "cd",
+       4, "ab..."},
+      {"ab\xE8\xA1\xA8"
+       "cd",
+       5, "ab\xE8\xA1\xA8..."},
+      {"", 0, ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ClippedUtf8(c.text, c.longest), c.clipped) << c.text;
+}
+
 TEST(PercentDecoded, DecodesAllButNul) {
   struct Case {
     const char* path;

@@ -1,13 +1,15 @@
 #pragma once
 
-// An exec of the movie, carried out: the command runs in the movie's folder,
-// confined to it, and what a run of the program would show in a message box
+// An exec of the movie, carried out: a command of this program runs in the
+// movie's folder, confined to it, a Flash MX batch file of such commands runs
+// them in order, and what a run of the program would show in a message box
 // comes back as a dialog for the page.
 
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/platform.h"
 #include "web/movie_text.h"
@@ -20,13 +22,23 @@ struct Dialog {
 };
 
 struct ExecOutcome {
-  bool ran = false;  // false where the text named another program: nothing started
-  std::optional<Dialog> dialog;
+  bool ran = false;                   // false where nothing was carried out; the notice then says why
+  std::vector<Dialog> dialogs;        // in order, one for each call that shows one
+  std::optional<std::string> notice;  // UTF-8, for the player: what the movie tried that is not carried out
 };
 
-// Carries out the exec text (UTF-8) in the folder that open_folder gives,
-// storing the movie's texts in the coding it reads its files in (the table's
-// name stays UTF-8: it names a file, which the browser asks for in UTF-8).
-ExecOutcome RunExec(std::string_view text, MovieCoding coding, const std::function<platform::Folder()>& open_folder);
+// What a movie's exec runs with.
+struct ExecPlace {
+  MovieCoding coding = MovieCoding::kUtf8;        // the movie's texts are stored in it
+  std::function<platform::Folder()> open_folder;  // the movie's folder, confined
+  // The content of a file of the batch folder (at most kBatchLimit + 1
+  // bytes), or nothing where it cannot be read.
+  std::function<std::optional<std::string>(const std::string& name)> read_batch_file;
+};
+
+// Carries out the exec text (UTF-8), storing the movie's texts in the coding
+// it reads its files in (the table's name stays UTF-8: it names a file,
+// which the browser asks for in UTF-8).
+ExecOutcome RunExec(std::string_view text, const ExecPlace& place);
 
 }  // namespace scores::web

@@ -10,6 +10,7 @@
 #include <iterator>
 
 #include "support/scratch_folder.h"
+#include "web/batch_file.h"
 
 namespace scores::web {
 namespace {
@@ -21,7 +22,19 @@ class RunExecInFolder : public testing::Test {
   void SetUp() override { fs::create_directories(movie_); }
 
   ExecOutcome Run(const std::string& text, MovieCoding coding = MovieCoding::kUtf8) const {
-    return RunExec(text, coding, [this] { return platform::Folder::Confined(movie_.string()); });
+    const ExecPlace place{
+        .coding = coding,
+        .open_folder = [this] { return platform::Folder::Confined(movie_.string()); },
+        .read_batch_file = [this](const std::string& name) -> std::optional<std::string> {
+          if (!fs::is_regular_file(movie_ / "fscommand" / name)) return std::nullopt;
+          return Read(fs::path("fscommand") / name);
+        },
+    };
+    return RunExec(text, place);
+  }
+  void Write(const fs::path& file, const std::string& content) const {
+    fs::create_directories((movie_ / file).parent_path());
+    std::ofstream(movie_ / file, std::ios::binary) << content;
   }
   std::string Read(const fs::path& file) const {
     std::ifstream in(movie_ / file, std::ios::binary);
@@ -45,7 +58,7 @@ TEST_F(RunExecInFolder, StoresTextInTheCodingTheMovieReads) {
   for (const Case& c : cases) {
     const ExecOutcome outcome = Run("scores.exe\ths_eintrag\tt.txt\t\"J\xC3\xBCrgen \xE2\x82\xAC\"\t7", c.coding);
     EXPECT_TRUE(outcome.ran);
-    EXPECT_FALSE(outcome.dialog);
+    EXPECT_TRUE(outcome.dialogs.empty());
     EXPECT_NE(Read("t.txt").find(c.stored), std::string::npos) << c.stored;
     fs::remove(movie_ / "t.txt");
   }
@@ -76,14 +89,15 @@ TEST_F(RunExecInFolder, ReportsAndTheInformationAreDialogs) {
   for (const Case& c : cases) {
     const ExecOutcome outcome = Run(c.text, c.coding);
     EXPECT_TRUE(outcome.ran) << c.text;
-    ASSERT_TRUE(outcome.dialog) << c.text;
-    EXPECT_EQ(outcome.dialog->caption, c.caption);
-    EXPECT_EQ(outcome.dialog->text, c.dialog);
+    ASSERT_EQ(outcome.dialogs.size(), 1u) << c.text;
+    EXPECT_EQ(outcome.dialogs[0].caption, c.caption);
+    EXPECT_EQ(outcome.dialogs[0].text, c.dialog);
+    EXPECT_FALSE(outcome.notice);
   }
   const ExecOutcome information = Run("C:\\Spiele\\Scores.exe");
-  ASSERT_TRUE(information.dialog);
-  EXPECT_EQ(information.dialog->caption, "Scores");
-  EXPECT_FALSE(information.dialog->text.empty());
+  ASSERT_EQ(information.dialogs.size(), 1u);
+  EXPECT_EQ(information.dialogs[0].caption, "Scores");
+  EXPECT_FALSE(information.dialogs[0].text.empty());
   EXPECT_FALSE(fs::exists(root_ / "x.txt"));
 }
 
@@ -91,9 +105,55 @@ TEST_F(RunExecInFolder, AnotherProgramStartsNothing) {
   for (const char* text : {"sh\t-c\ttouch x", "cmd.exe /c echo>x", "scores.exe;touch x hs_reset t.txt", ""}) {
     const ExecOutcome outcome = Run(text);
     EXPECT_FALSE(outcome.ran) << text;
-    EXPECT_FALSE(outcome.dialog) << text;
+    EXPECT_TRUE(outcome.dialogs.empty()) << text;
+    EXPECT_TRUE(outcome.notice) << text;
   }
   EXPECT_TRUE(fs::is_empty(movie_));
+  EXPECT_EQ(Run("C:\\Windows\\notepad.exe highscores.txt").notice,
+            "Das Spiel wollte \xE2\x80\x9E"
+            "C:\\Windows\\notepad.exe\xE2\x80\x9C starten. Hier wird nur scores "
+            "ausgef\xC3\xBChrt, sonst nichts.");
+}
+
+TEST_F(RunExecInFolder, ABatchFileRunsItsCallsInOrder) {
+  // The second call enters into the table the first one made; the third
+  // fails and the fourth still runs, as in cmd.
+  Write("fscommand/save.bat",
+        "@echo off\r\nscores.exe hs_reset t.txt\r\nscores.exe hs_eintrag t.txt Anna 5\r\n"
+        "scores.exe hs_eintrag t.txt Bob 12x\r\nSCORES config level 2\r\n");
+  const ExecOutcome outcome = Run("save.bat", MovieCoding::kWindows1252);
+  EXPECT_TRUE(outcome.ran);
+  EXPECT_FALSE(outcome.notice);
+  ASSERT_EQ(outcome.dialogs.size(), 1u);
+  EXPECT_EQ(outcome.dialogs[0].text, "'12x' ist kein g\xC3\xBCltiger Integerwert.");
+  EXPECT_EQ(Read("t.txt").substr(0, 12), "&n1=Anna&p1=");
+  EXPECT_EQ(Read("config.dat"), "&level=2");
+}
+
+TEST_F(RunExecInFolder, ABatchFileThatIsRefusedOrMissingRunsNothing) {
+  struct Case {
+    std::string text;
+    std::string notice;
+  };
+  Write("fscommand/evil.bat", "scores.exe hs_reset t.txt\r\nscores.exe hs_reset %1\r\n");
+  Write("fscommand/big.cmd", "rem " + std::string(kBatchLimit, 'x') + "\r\nscores.exe hs_reset t.txt\r\n");
+  const Case cases[] = {
+      {"evil.bat",
+       "Das Spiel wollte fscommand\\evil.bat ausf\xC3\xBChren. Zeile 2 (\xE2\x80\x9E"
+       "scores.exe hs_reset "
+       "%1\xE2\x80\x9C) ist kein Aufruf von scores, darum lief nichts davon. Hier wird nur scores "
+       "ausgef\xC3\xBChrt."},
+      {"missing.bat", "Das Spiel wollte fscommand\\missing.bat ausf\xC3\xBChren, aber diese Datei gibt es hier nicht."},
+      {"big.cmd",
+       "Das Spiel wollte fscommand\\big.cmd ausf\xC3\xBChren; die Datei ist zu gro\xC3\x9F, darum lief "
+       "nichts davon."},
+  };
+  for (const Case& c : cases) {
+    const ExecOutcome outcome = Run(c.text);
+    EXPECT_FALSE(outcome.ran) << c.text;
+    EXPECT_EQ(outcome.notice, c.notice);
+  }
+  EXPECT_FALSE(fs::exists(movie_ / "t.txt"));
 }
 
 }  // namespace

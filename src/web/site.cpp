@@ -1,8 +1,10 @@
 #include "web/site.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "common/error.h"
+#include "web/batch_file.h"
 #include "web/encodings.h"
 #include "web/exec_run.h"
 #include "web/page.h"
@@ -26,14 +28,12 @@ Response Text(std::string_view content_type, std::string body) {
 }
 
 std::string OutcomeJson(const ExecOutcome& outcome) {
-  std::string json = std::string("{\"ran\":") + (outcome.ran ? "true" : "false") + ",\"dialog\":";
-  if (outcome.dialog) {
-    json +=
-        "{\"caption\":" + JsonString(outcome.dialog->caption) + ",\"text\":" + JsonString(outcome.dialog->text) + "}";
-  } else {
-    json += "null";
+  std::string json = std::string("{\"ran\":") + (outcome.ran ? "true" : "false") + ",\"dialogs\":[";
+  for (const Dialog& dialog : outcome.dialogs) {
+    if (&dialog != &outcome.dialogs.front()) json += ",";
+    json += "{\"caption\":" + JsonString(dialog.caption) + ",\"text\":" + JsonString(dialog.text) + "}";
   }
-  return json + "}";
+  return json + "],\"notice\":" + (outcome.notice ? JsonString(*outcome.notice) : "null") + "}";
 }
 
 bool Reads(const Request& request) { return request.method == "GET" || request.method == "HEAD"; }
@@ -118,9 +118,15 @@ Response Site::Command(const Request& request) const {
 }
 
 Response Site::CarryOut(const Request& request) const {
-  const ExecOutcome outcome = RunExec(request.body, setup_.coding, [this] { return setup_.movie_folder.Again(); });
-  if (!outcome.ran) {
-    const std::string line = "scores-web: exec of another program, nothing started: " + OneLine(request.body);
+  const ExecPlace place{
+      .coding = setup_.coding,
+      .open_folder = [this] { return setup_.movie_folder.Again(); },
+      .read_batch_file = [this](const std::string& name) { return ReadBatchFile(name); },
+  };
+  const ExecOutcome outcome = RunExec(request.body, place);
+  if (outcome.notice) {
+    const std::string line =
+        "scores-web: exec not carried out (" + OneLine(request.body) + "): " + OneLine(*outcome.notice);
     if (log_) {
       log_(line);
     } else {
@@ -128,6 +134,23 @@ Response Site::CarryOut(const Request& request) const {
     }
   }
   return Text("application/json", OutcomeJson(outcome));
+}
+
+std::optional<std::string> Site::ReadBatchFile(const std::string& name) const {
+  try {
+    const platform::ReadableFile file(setup_.movie_folder, std::string(kBatchFolder) + "/" + name);
+    std::string content(static_cast<std::size_t>(std::min<std::uint64_t>(file.Size(), kBatchLimit + 1)), '\0');
+    std::size_t got = 0;
+    while (got < content.size()) {
+      const std::size_t n = file.ReadAt(got, content.data() + got, content.size() - got);
+      if (n == 0) break;
+      got += n;
+    }
+    content.resize(got);
+    return content;
+  } catch (const Error&) {
+    return std::nullopt;
+  }
 }
 
 Response Site::File(const platform::Folder& folder, std::string_view name) const {

@@ -71,6 +71,9 @@ class Site {
   // file that must not run.
   static void AddCommonHeaders(Response& response, const Request& request, bool page);
   Response File(const platform::Folder& folder, std::string_view name) const;
+  // A Flash MX batch file of the movie's folder, read through the same
+  // confined open as every file it serves.
+  std::optional<std::string> ReadBatchFile(const std::string& name) const;
 
   SiteSetup setup_;
   std::function<void(const std::string&)> log_;

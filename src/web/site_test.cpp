@@ -210,13 +210,25 @@ TEST_F(SiteForFolder, CarriesOutTheMoviesCommands) {
     std::string json;
   };
   const Case cases[] = {
-      {"scores.exe\thighscore_not_a_keyword", R"({"ran":true,"dialog":null})"},
-      {"scores.exe\ths_eintrag\tt.txt\tAnna\t120", R"({"ran":true,"dialog":null})"},
+      {"scores.exe\thighscore_not_a_keyword", R"({"ran":true,"dialogs":[],"notice":null})"},
+      {"scores.exe\ths_eintrag\tt.txt\tAnna\t120", R"({"ran":true,"dialogs":[],"notice":null})"},
       {"SCORES.EXE\ths_eintrag\tt.txt\tAnna\t12x",
-       "{\"ran\":true,\"dialog\":{\"caption\":\"Scores\",\"text\":\"'12x' ist kein g\xC3\xBCltiger Integerwert.\"}}"},
-      {"scores.exe\ths_reset\t../x", R"({"ran":true,"dialog":{"caption":"scores","text":"Dateizugriff verweigert."}})"},
-      {"sh\t-c\ttouch x\r", R"({"ran":false,"dialog":null})"},
+       "{\"ran\":true,\"dialogs\":[{\"caption\":\"Scores\",\"text\":\"'12x' ist kein g\xC3\xBCltiger "
+       "Integerwert.\"}],\"notice\":null}"},
+      {"scores.exe\ths_reset\t../x",
+       R"({"ran":true,"dialogs":[{"caption":"scores","text":"Dateizugriff verweigert."}],"notice":null})"},
+      {"sh\t-c\ttouch x\r",
+       "{\"ran\":false,\"dialogs\":[],\"notice\":\"Das Spiel wollte \xE2\x80\x9Esh\xE2\x80\x9C starten. Hier wird "
+       "nur scores ausgef\xC3\xBChrt, sonst nichts.\"}"},
+      // A batch file of the movie's folder, its two calls run in order; one
+      // that fails does not stop the next.
+      {"Punkte.BAT",
+       "{\"ran\":true,\"dialogs\":[{\"caption\":\"scores\",\"text\":\"Dateizugriff verweigert.\"}],"
+       "\"notice\":null}"},
   };
+  fs::create_directories(root_ / "movie" / "fscommand");
+  std::ofstream(root_ / "movie" / "fscommand" / "Punkte.BAT", std::ios::binary)
+      << "@echo off\r\nscores.exe hs_reset ..\\x\r\nfscommand\\scores.exe hs2_reset t2.txt\r\n";
   for (const Case& c : cases) {
     const Response response = CarriedOut(site.Answer(Command(c.body)));
     EXPECT_EQ(response.status, 200) << c.body;
@@ -225,8 +237,12 @@ TEST_F(SiteForFolder, CarriesOutTheMoviesCommands) {
   }
   EXPECT_NE(Body(site.Answer(Get(std::string("/") + kSecret + "/t.txt"))).find("&n1=Anna&p1=120&"), std::string::npos);
   EXPECT_FALSE(fs::exists(root_ / "x"));
+  EXPECT_TRUE(fs::exists(root_ / "movie" / "t2.txt"));
   ASSERT_EQ(log.size(), 1u);
-  EXPECT_EQ(log[0], "scores-web: exec of another program, nothing started: sh?-c?touch x?");
+  EXPECT_EQ(
+      log[0],
+      "scores-web: exec not carried out (sh?-c?touch x?): Das Spiel wollte \xE2\x80\x9Esh\xE2\x80\x9C starten. Hier "
+      "wird nur scores ausgef\xC3\xBChrt, sonst nichts.");
 }
 
 // The server decides when a command runs: answering the request only says
@@ -240,7 +256,7 @@ TEST_F(SiteForFolder, LeavesACommandToBeCarriedOutLater) {
   EXPECT_EQ(HeaderOf(later, "Content-Security-Policy"), "sandbox; default-src 'none'");
   const Response done = later.command();
   EXPECT_EQ(done.status, 200);
-  EXPECT_EQ(done.body, R"({"ran":true,"dialog":null})");
+  EXPECT_EQ(done.body, R"({"ran":true,"dialogs":[],"notice":null})");
   EXPECT_EQ(HeaderOf(done, "Content-Security-Policy"), "sandbox; default-src 'none'");
   EXPECT_EQ(HeaderOf(done, "Cache-Control"), "no-store");
   EXPECT_TRUE(fs::exists(root_ / "movie" / "t.txt"));

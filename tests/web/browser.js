@@ -71,8 +71,12 @@ async function play(browser, address) {
     caption: document.getElementById("caption").textContent,
     text: document.getElementById("text").textContent,
   }));
+  const notice = await tab.evaluate(() => {
+    const box = document.getElementById("notice");
+    return box.hidden ? null : box.textContent;
+  });
   await tab.close();
-  return { seen, commands, dialog, failures, responses };
+  return { seen, commands, dialog, notice, failures, responses };
 }
 
 // An 8 x 8 red JPEG, and MPEG-1 layer III frames of silence (128 kbit/s,
@@ -167,7 +171,31 @@ const cases = [
       assert.equal(result.dialog.open, false);
       const lines = server.stderr().trim().split("\n").filter((line) => !line.includes("the tables are kept in"));
       assert.equal(lines.length, 3, server.stderr());
-      assert.match(lines[0], /nothing started: sh\?-c\?touch x$/);
+      assert.match(lines[0], /exec not carried out \(sh\?-c\?touch x\): /);
+    },
+  },
+  {
+    name: "a Flash MX batch file: its two calls in order, the table loaded back in the same frame",
+    movie: gameMovie({ execs: ["save.bat"], load: "highscores.txt", wait: "n1", show: ["n1", "p1"] }),
+    files: {
+      // The entry is only there if the reset ran first.
+      "fscommand/save.bat": "@echo off\r\nREM the projector's batch file\r\n" +
+        "fscommand\\scores.exe hs_reset highscores.txt\r\nfscommand\\scores.exe hs_eintrag highscores.txt Anna 120\r\n",
+    },
+    check(folder, result) {
+      assert.deepEqual(result.seen, { n1: "Anna", p1: "120" });
+      assert.equal(result.notice, null);
+      assert.equal(result.dialog.open, false);
+    },
+  },
+  {
+    name: "a batch file with a line that is no call of this program: nothing of it runs, the notice names the line",
+    movie: gameMovie({ execs: ["Evil.BAT"] }),
+    files: { "fscommand/Evil.BAT": "scores.exe hs_reset t.txt\r\ncd ..\r\n" },
+    check(folder, result) {
+      assert.ok(!fs.existsSync(path.join(folder, "t.txt")), "the first line ran");
+      assert.match(result.notice, /fscommand\\Evil\.BAT.*Zeile 2 \(„cd \.\.“\)/);
+      assert.equal(result.dialog.open, false);
     },
   },
   {
@@ -451,7 +479,10 @@ async function main() {
       const folder = freshFolder("movie");
       const file = path.join(folder, c.projector ? "game.exe" : "game.swf");
       fs.writeFileSync(file, c.projector ? projector(c.movie) : c.movie);
-      for (const [name, bytes] of Object.entries(c.files || {})) fs.writeFileSync(path.join(folder, name), bytes);
+      for (const [name, bytes] of Object.entries(c.files || {})) {
+        fs.mkdirSync(path.dirname(path.join(folder, name)), { recursive: true });
+        fs.writeFileSync(path.join(folder, name), bytes);
+      }
       let served = file;
       if (c.linked) {
         served = path.join(freshFolder("shelf"), "linked.swf");

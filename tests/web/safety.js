@@ -111,7 +111,8 @@ function holdLock(dir) {
   });
 }
 
-const waitedOut = { ran: true, dialog: { caption: "scores", text: "E/A-Fehler 32." } };
+const entered = { ran: true, dialogs: [], notice: null };
+const waitedOut = { ran: true, dialogs: [{ caption: "scores", text: "E/A-Fehler 32." }], notice: null };
 
 function listing() {
   return fs.readdirSync(root).sort();
@@ -200,9 +201,9 @@ const cases = [
       assert.equal(a.status, 200);
       const outcome = JSON.parse(a.body);
       assert.equal(outcome.ran, true);
-      assert.ok(outcome.dialog, `${name}: a report`);
+      assert.equal(outcome.dialogs.length, 1, `${name}: a report`);
       if (!existed) assert.ok(!fs.existsSync("/tmp/x"), "/tmp/x");
-      answers.push(`${name}: "${outcome.dialog.text}"`);
+      answers.push(`${name}: "${outcome.dialogs[0].text}"`);
     }
     assert.deepEqual(listing(), ["movie", "outside", "outside.txt"]);
     assert.deepEqual(fs.readdirSync(path.join(root, "outside")), ["kept.txt"]);
@@ -220,6 +221,44 @@ const cases = [
     }
     for (const where of [folder, process.cwd(), root]) assert.ok(!fs.existsSync(path.join(where, "pwned")), where);
     assert.ok(!fs.existsSync(path.join(folder, "t.txt")));
+    return answers.join(", ");
+  }],
+  ["Flash MX batch files with anything but calls of this program: refused whole, nothing written", async (s) => {
+    // Each file's first line is a harmless call: it must not run either.
+    const batch = path.join(folder, "fscommand");
+    fs.mkdirSync(batch, { recursive: true });
+    const harmful = {
+      "percent.bat": "scores.exe hs_reset %1",
+      "redirect.bat": "scores.exe hs_reset t.txt > pwned",
+      "chain.bat": "scores.exe hs_reset t.txt & echo x>pwned",
+      "caret.cmd": "scores.exe hs_reset t^.txt",
+      "cd.bat": "cd ..",
+      "other.bat": "cmd /c echo x>pwned",
+      "start.bat": "start pwned.exe",
+      "umlaut.bat": "scores.exe hs_eintrag t.txt J\u00fcrgen 1",
+    };
+    for (const [name, line] of Object.entries(harmful)) {
+      fs.writeFileSync(path.join(batch, name), `@echo off\r\nscores.exe hs_reset t.txt\r\n${line}\r\n`);
+    }
+    fs.symlinkSync(path.join(root, "outside.bat"), path.join(batch, "link-out.bat"));
+    fs.writeFileSync(path.join(root, "outside.bat"), "scores.exe hs_reset t.txt\r\n");
+    execFileSync("mkfifo", [path.join(batch, "fifo.bat")]);
+    const answers = [];
+    for (const name of [...Object.keys(harmful), "link-out.bat", "fifo.bat", "missing.bat"]) {
+      const a = await command(s, name);
+      assert.equal(a.status, 200, name);
+      const outcome = JSON.parse(a.body);
+      assert.equal(outcome.ran, false, name);
+      assert.deepEqual(outcome.dialogs, [], name);
+      const line = /Zeile (\d+)/.exec(outcome.notice);
+      if (name in harmful) assert.equal(line && line[1], "3", `${name}: ${outcome.notice}`);
+      else assert.match(outcome.notice, /gibt es hier nicht/, name);
+      answers.push(`${name} ${line ? "line " + line[1] : "not there"}`);
+    }
+    for (const where of [folder, batch, root]) assert.ok(!fs.existsSync(path.join(where, "pwned")), where);
+    assert.ok(!fs.existsSync(path.join(folder, "t.txt")), "a call of a refused file ran");
+    fs.rmSync(batch, { recursive: true });
+    fs.rmSync(path.join(root, "outside.bat"));
     return answers.join(", ");
   }],
   ["a 10 MB body and 10 MB of headers: refused, the server still answers", async (s) => {
@@ -292,14 +331,15 @@ const cases = [
   ["a 1.5 GB table without a line end: the report, in little memory", async (s) => {
     const peak = () => Number(/^VmHWM:\s*(\d+) kB$/m.exec(fs.readFileSync(`/proc/${s.child.pid}/status`, "utf8"))[1]);
     const normal = await command(s, ["scores.exe", "hs_eintrag", "normal.txt", "Anna", "5"].join(TAB));
-    assert.deepEqual(JSON.parse(normal.body), { ran: true, dialog: null });
+    assert.deepEqual(JSON.parse(normal.body), entered);
     const before = peak();
     const huge = path.join(folder, "huge.txt");
     fs.writeFileSync(huge, "");
     fs.truncateSync(huge, 1536 * 1024 * 1024);
     try {
       const a = await command(s, ["scores.exe", "hs_eintrag", "huge.txt", "Anna", "5"].join(TAB));
-      assert.deepEqual(JSON.parse(a.body), { ran: true, dialog: { caption: "scores", text: "Zu wenig Arbeitsspeicher." } });
+      assert.deepEqual(JSON.parse(a.body),
+        { ran: true, dialogs: [{ caption: "scores", text: "Zu wenig Arbeitsspeicher." }], notice: null });
       assert.equal(fs.statSync(huge).size, 1536 * 1024 * 1024, "the table is unchanged");
     } finally {
       fs.rmSync(huge);
@@ -409,16 +449,16 @@ const cases = [
     // Once the lock is free the entries land; a command that had waited
     // 5 s by then reports 32, as the program promises.
     for (const entry of entries) {
-      assert.ok(entry.dialog === null || JSON.stringify(entry) === JSON.stringify(waitedOut), JSON.stringify(entry));
+      assert.ok([entered, waitedOut].some((e) => JSON.stringify(entry) === JSON.stringify(e)), JSON.stringify(entry));
     }
     return `game.swf ${files.join(", ")} while ${openAtFiles} of 3 commands still waited; then the commands ` +
-      entries.map((e) => (e.dialog ? e.dialog.text : "entered")).join(", ");
+      entries.map((e) => (e.dialogs.length ? e.dialogs[0].text : "entered")).join(", ");
   }],
   ["two pages entering scores at once: every entry lands", async (s) => {
     const entries = [];
     for (let i = 0; i < 12; i++) entries.push(["scores.exe", "hs_eintrag", "both.txt", `page${i % 2}-${i}`, String(100 + i)].join(TAB));
     const answers = await Promise.all(entries.map((e) => command(s, e)));
-    for (const a of answers) assert.equal(a.body, JSON.stringify({ ran: true, dialog: null }), `${a.status} ${a.body}`);
+    for (const a of answers) assert.equal(a.body, JSON.stringify(entered), `${a.status} ${a.body}`);
     const table = fs.readFileSync(path.join(folder, "both.txt"), "latin1");
     for (let i = 0; i < 12; i++) assert.ok(table.includes(`=page${i % 2}-${i}&p`), `entry ${i}`);
     return "12 entries from two pages at once, all 12 in the table";
@@ -591,7 +631,7 @@ async function linkedMovie() {
     const page = await request(s, "GET", `/${s.secret}/`);
     assert.ok(page.body.includes("game.swf"), "the page loads the real movie's name");
     const a = await command(s, ["scores.exe", "hs_eintrag", "linked.txt", "Anna", "5"].join(TAB));
-    assert.deepEqual(JSON.parse(a.body), { ran: true, dialog: null });
+    assert.deepEqual(JSON.parse(a.body), entered);
     assert.ok(fs.existsSync(path.join(real, "linked.txt")), "the table lands in the real folder");
     assert.ok(!fs.existsSync(path.join(shelf, "linked.txt")));
     assert.equal(s.stderr(), `scores-web: the tables are kept in ${fs.realpathSync(real)}\n`);

@@ -37,7 +37,7 @@ expect() {  # WHAT TEXT ANSWER
 expect "the page" 'data-movie="game.swf"' "$(ask GET "$path" "")"
 expect "the movie" "FWS" "$(ask GET "${path}game.swf" "" | tr -d '\0')"
 expect "Ruffle" "HTTP/1.1 200" "$(ask GET "${path}.scores-web/ruffle/ruffle.js" "")"
-expect "a command" '"ran":true,"dialog":null' "$(ask POST "${path}.scores-web/exec" "$(printf 'scores.exe\ths_eintrag\thighscores.txt\tAnna\t120')")"
+expect "a command" '"ran":true,"dialogs":[],"notice":null' "$(ask POST "${path}.scores-web/exec" "$(printf 'scores.exe\ths_eintrag\thighscores.txt\tAnna\t120')")"
 expect "its table" "&n1=Anna&p1=120&" "$(head -n 1 /root/movie/highscores.txt 2>&1)"
 expect "no secret, no page" "HTTP/1.1 404" "$(ask GET /game.swf "")"
 for p in /proc/[0-9]*; do

@@ -59,11 +59,8 @@ function exec(text) {
     return;
   }
   const outcome = JSON.parse(request.responseText);
-  if (!outcome.ran) {
-    const program = text.split("\t")[0] || text;
-    notice("Das Spiel wollte „" + program + "“ starten. Hier wird nur scores ausgeführt, sonst nichts.");
-  }
-  if (outcome.dialog) show(outcome.dialog.caption, outcome.dialog.text);
+  if (outcome.notice) notice(outcome.notice);
+  for (const dialog of outcome.dialogs) show(dialog.caption, dialog.text);
 }
 
 // Full screen needs a click or a key first: a request made before one is
