@@ -35,11 +35,12 @@ constexpr Command kCommands[] = {
 
 }  // namespace
 
-void PerformCommand(const platform::Arguments& args, const std::function<platform::Folder()>& open_folder) {
+void PerformCommand(const platform::Arguments& args, const OpenFolder& open_folder) {
   for (const Command& command : kCommands) {
     if (args[1] == command.keyword && (!command.needs_argument2 || !args[2].empty())) {
-      const platform::Folder folder = open_folder();
-      const RunContext run{folder, command.argument2_names_table ? args.file_name : std::string()};
+      const std::string table = command.argument2_names_table ? args.file_name : std::string();
+      const platform::Folder folder = open_folder(command.argument2_names_table ? table : kSettingsFileName);
+      const RunContext run{folder, table};
       command.run(run, args);
       return;
     }
@@ -47,7 +48,7 @@ void PerformCommand(const platform::Arguments& args, const std::function<platfor
 }
 
 void RunCommand(const platform::Arguments& args, const std::string& title) {
-  PerformCommand(args, platform::Folder::Current);
+  PerformCommand(args, [](const std::string&) { return platform::Folder::Current(); });
   if (args[1].empty()) platform::ShowInformation(title, InformationText());
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/platform.h"
@@ -33,6 +34,30 @@ class ReadableFile {
  private:
   std::unique_ptr<Handle> handle_;
 };
+
+// Kept tables: where a game's folder cannot be written (a read-only file
+// system, a CD image, a collection of another user's), its tables are kept in
+// a folder of the user's own instead.
+
+// The folder for the game folder (its real path): under $XDG_DATA_HOME, or
+// ~/.local/share, "scores-web/" and the SHA-256 of the path in hex. Nothing
+// where the user has no home.
+std::optional<std::string> KeptFolderPath(const std::string& game_folder);
+// It, confined, where it exists; nothing where it does not. Made (mode 0700,
+// with the folders above it that are missing) by MakeKeptFolder. Either is
+// refused with error 5 where it or "scores-web" above it is a link or not the
+// user's own.
+std::optional<Folder> OpenKeptFolder(const std::string& path);
+Folder MakeKeptFolder(const std::string& path);
+// Makes the folders on the way to the name inside the confined folder.
+void MakeFoldersFor(const Folder& folder, const std::string& name);
+
+// Whether a command could write the named file in the folder at all: not
+// where the folder's file system is read-only, nor where neither the file
+// (where it exists) nor the folder that holds it may be written by this
+// user. A name the folder refuses counts as writable: the command then
+// reports it as it would anyway.
+bool CanWrite(const Folder& folder, const std::string& name);
 
 // A port in use, numbered as Windows numbers the condition (WSAEADDRINUSE).
 inline constexpr int kPortInUse = 10048;

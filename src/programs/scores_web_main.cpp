@@ -74,6 +74,7 @@ int Serve(const web::WebOptions& options) {
       .movie_name = movie.name,
       .movie_bytes = std::move(movie.bytes),
       .coding = movie.coding,
+      .kept_folder = platform::KeptFolderPath(movie_folder),
   });
   const std::string address = "http://127.0.0.1:" + std::to_string(port) + "/" + site.secret() + "/";
   web::HttpServer server(socket->Release(), [&site](const web::Request& request) { return site.Answer(request); });

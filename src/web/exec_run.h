@@ -29,8 +29,10 @@ struct ExecOutcome {
 
 // What a movie's exec runs with.
 struct ExecPlace {
-  MovieCoding coding = MovieCoding::kUtf8;        // the movie's texts are stored in it
-  std::function<platform::Folder()> open_folder;  // the movie's folder, confined
+  MovieCoding coding = MovieCoding::kUtf8;  // the movie's texts are stored in it
+  // The folder, confined, that a command reads and writes the named file in:
+  // the movie's, or where that cannot be written, the one its tables are kept in.
+  std::function<platform::Folder(const std::string& file)> open_folder;
   // The content of a file of the batch folder (at most kBatchLimit + 1
   // bytes), or nothing where it cannot be read.
   std::function<std::optional<std::string>(const std::string& name)> read_batch_file;

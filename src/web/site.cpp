@@ -77,7 +77,7 @@ Response Site::Answer(const Request& request) const {
     if (setup_.movie_bytes && *rest == setup_.movie_name) {
       return Text(ContentType(setup_.movie_name), *setup_.movie_bytes);
     }
-    return File(setup_.movie_folder, *rest);
+    return MovieFile(*rest);
   }();
   AddCommonHeaders(response, request, page);
   return response;
@@ -120,20 +120,39 @@ Response Site::Command(const Request& request) const {
 Response Site::CarryOut(const Request& request) const {
   const ExecPlace place{
       .coding = setup_.coding,
-      .open_folder = [this] { return setup_.movie_folder.Again(); },
+      .open_folder = [this](const std::string& file) { return kept_.FolderFor(file); },
       .read_batch_file = [this](const std::string& name) { return ReadBatchFile(name); },
   };
-  const ExecOutcome outcome = RunExec(request.body, place);
+  ExecOutcome outcome = RunExec(request.body, place);
   if (outcome.notice) {
-    const std::string line =
-        "scores-web: exec not carried out (" + OneLine(request.body) + "): " + OneLine(*outcome.notice);
-    if (log_) {
-      log_(line);
-    } else {
-      std::fprintf(stderr, "%s\n", line.c_str());
+    Log("scores-web: exec not carried out (" + OneLine(request.body) + "): " + OneLine(*outcome.notice));
+  }
+  if (const std::optional<std::string> kept = kept_.TakeNews()) {
+    Log("scores-web: the movie's folder cannot be written; its tables are kept in " + OneLine(*kept));
+    if (!outcome.notice) {
+      outcome.notice =
+          "In den Ordner des Spiels kann nicht geschrieben werden. Seine Bestenlisten und Einstellungen "
+          "werden darum hier aufbewahrt: " +
+          *kept;
     }
   }
   return Text("application/json", OutcomeJson(outcome));
+}
+
+void Site::Log(const std::string& line) const {
+  if (log_) {
+    log_(line);
+  } else {
+    std::fprintf(stderr, "%s\n", line.c_str());
+  }
+}
+
+Response Site::MovieFile(std::string_view name) const {
+  if (const std::optional<platform::Folder> kept = kept_.Existing()) {
+    Response copy = File(*kept, name);
+    if (copy.status == 200) return copy;
+  }
+  return File(setup_.movie_folder, name);
 }
 
 std::optional<std::string> Site::ReadBatchFile(const std::string& name) const {

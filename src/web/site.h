@@ -15,6 +15,7 @@
 
 #include "platform/platform.h"
 #include "platform/web_platform.h"
+#include "web/kept_tables.h"
 #include "web/movie_text.h"
 
 namespace scores::web {
@@ -52,11 +53,14 @@ struct SiteSetup {
   std::string movie_name;                   // the page's movie, in the movie's folder
   std::optional<std::string> movie_bytes;   // the movie read out of a projector, served as movie_name
   MovieCoding coding = MovieCoding::kUtf8;  // what the movie reads its files in
+  // Where the tables are kept when the movie's folder cannot be written;
+  // nothing: never kept elsewhere.
+  std::optional<std::string> kept_folder;
 };
 
 class Site {
  public:
-  explicit Site(SiteSetup setup) : setup_(std::move(setup)) {}
+  explicit Site(SiteSetup setup) : setup_(std::move(setup)), kept_(setup_.movie_folder, setup_.kept_folder) {}
 
   Response Answer(const Request& request) const;
   const std::string& secret() const { return setup_.secret; }
@@ -75,7 +79,12 @@ class Site {
   // confined open as every file it serves.
   std::optional<std::string> ReadBatchFile(const std::string& name) const;
 
+  // A file of the movie's folder, or its kept copy where one exists.
+  Response MovieFile(std::string_view name) const;
+  void Log(const std::string& line) const;
+
   SiteSetup setup_;
+  KeptTables kept_;
   std::function<void(const std::string&)> log_;
 };
 

@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
+#include "support/read_only_folder.h"
 #include "support/scratch_folder.h"
 
 namespace scores::web {
@@ -40,9 +42,14 @@ class SiteForFolder : public testing::Test {
                      .ruffle = platform::Folder::Confined((root_ / "ruffle").string()),
                      .movie_name = "game.swf",
                      .movie_bytes = std::nullopt,
-                     .coding = MovieCoding::kUtf8};
+                     .coding = MovieCoding::kUtf8,
+                     .kept_folder = std::nullopt};
   }
   static void Write(const fs::path& file, const std::string& text) { std::ofstream(file, std::ios::binary) << text; }
+  static std::string Read(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
 
   static Request Get(std::string path) {
     Request request;
@@ -260,6 +267,74 @@ TEST_F(SiteForFolder, LeavesACommandToBeCarriedOutLater) {
   EXPECT_EQ(HeaderOf(done, "Content-Security-Policy"), "sandbox; default-src 'none'");
   EXPECT_EQ(HeaderOf(done, "Cache-Control"), "no-store");
   EXPECT_TRUE(fs::exists(root_ / "movie" / "t.txt"));
+}
+
+// A game on a read-only medium: its tables are kept in a folder of the
+// user's own, starting from the shipped ones, and what the movie loads comes
+// from there; the game's folder never changes.
+TEST_F(SiteForFolder, KeepsTheTablesOfAFolderThatCannotBeWritten) {
+  const fs::path movie = root_ / "movie";
+  const fs::path kept = root_ / "data" / "scores-web" / "0123abcd";
+  std::string shipped = "&n1=Anna&p1=120&d1=\r\n";
+  for (int place = 2; place <= 100; ++place) {
+    const std::string n = std::to_string(place);
+    shipped += "&n" + n + "=&p" + n + "=0&d" + n + "=\r\n";
+  }
+  Write(movie / "t.txt", shipped);
+  const auto entered = [&](const Site& site, const std::string& command) {
+    const Response answer = CarriedOut(site.Answer(Command(command)));
+    EXPECT_EQ(answer.status, 200) << command;
+    return answer.body;
+  };
+  const auto game_folder = [&] {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(movie)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const std::vector<std::string> before = game_folder();
+  {
+    ReadOnlyFolder read_only(movie);
+    ASSERT_EQ(read_only.failure(), "");
+    SiteSetup setup = MovieSetup();
+    setup.kept_folder = kept.string();
+    std::vector<std::string> log;
+    Site site(std::move(setup));
+    site.set_log([&log](const std::string& line) { log.push_back(line); });
+    // The first entry starts from the shipped table; the page is told once
+    // where the tables are kept.
+    EXPECT_EQ(entered(site, "scores.exe\ths_eintrag\tt.txt\tBob\t50"),
+              "{\"ran\":true,\"dialogs\":[],\"notice\":\"In den Ordner des Spiels kann nicht geschrieben werden. Seine "
+              "Bestenlisten und Einstellungen werden darum hier aufbewahrt: " +
+                  kept.string() + "\"}");
+    EXPECT_EQ(entered(site, "scores.exe\tconfig\tlevel\t2"), R"({"ran":true,"dialogs":[],"notice":null})");
+    EXPECT_EQ(entered(site, "scores.exe\ths_eintrag\tsub\\u.txt\tCarl\t7"),
+              R"({"ran":true,"dialogs":[],"notice":null})");
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0], "scores-web: the movie's folder cannot be written; its tables are kept in " + kept.string());
+    const std::string table = Body(site.Answer(Get(std::string("/") + kSecret + "/t.txt")));
+    EXPECT_EQ(table.substr(0, 34), "&n1=Anna&p1=120&d1=\r\n&n2=Bob&p2=50");
+    EXPECT_EQ(Body(site.Answer(Get(std::string("/") + kSecret + "/config.dat"))), "&level=2");
+    EXPECT_NE(Body(site.Answer(Get(std::string("/") + kSecret + "/sub/u.txt"))).find("&n1=Carl&p1=7&"),
+              std::string::npos);
+    // A file without a kept copy is still the game's own.
+    EXPECT_EQ(Body(site.Answer(Get(std::string("/") + kSecret + "/game.swf"))).substr(0, 3), "FWS");
+  }
+  EXPECT_EQ(game_folder(), before);
+  EXPECT_EQ(Read(movie / "t.txt"), shipped);
+  EXPECT_EQ(fs::status(kept).permissions() & fs::perms::all, fs::perms::owner_all);
+  // Once a kept copy exists it wins, also where the folder can be written
+  // again; a file that has none is written in the game's folder.
+  SiteSetup setup = MovieSetup();
+  setup.kept_folder = kept.string();
+  Site site(std::move(setup));
+  site.set_log([](const std::string&) {});
+  EXPECT_NE(entered(site, "scores.exe\ths_eintrag\tt.txt\tDora\t60").find("aufbewahrt"), std::string::npos);
+  EXPECT_NE(Read(kept / "t.txt").find("&n2=Dora&p2=60&"), std::string::npos);
+  EXPECT_EQ(Read(movie / "t.txt"), shipped);
+  EXPECT_EQ(entered(site, "scores.exe\ths_reset\tnew.txt"), R"({"ran":true,"dialogs":[],"notice":null})");
+  EXPECT_TRUE(fs::exists(movie / "new.txt"));
+  EXPECT_FALSE(fs::exists(kept / "new.txt"));
 }
 
 TEST_F(SiteForFolder, ServesAProjectorsMovieFromMemory) {

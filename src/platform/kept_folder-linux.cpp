@@ -1,0 +1,156 @@
+// Where a game whose folder cannot be written keeps its tables: a folder of
+// the user's own under the XDG data home, named for the game folder's real
+// path. The name is a SHA-256 (nettle, which the HTTP library's TLS brings
+// along anyway), so that any path, however long or strange, gives one short
+// name and no two games share one.
+
+#include <fcntl.h>
+#include <nettle/sha2.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "common/error.h"
+#include "common/file_path.h"
+#include "platform/posix_layer.h"
+#include "platform/web_platform.h"
+
+namespace scores::platform {
+namespace {
+
+std::string Sha256Hex(std::string_view bytes) {
+  sha256_ctx context;
+  sha256_init(&context);
+  sha256_update(&context, bytes.size(), reinterpret_cast<const std::uint8_t*>(bytes.data()));
+  std::uint8_t digest[SHA256_DIGEST_SIZE];
+  sha256_digest(&context, sizeof digest, digest);
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string hex;
+  for (const std::uint8_t byte : digest) {
+    hex += kHex[byte >> 4];
+    hex += kHex[byte & 0xf];
+  }
+  return hex;
+}
+
+std::optional<std::string> DataHome() {
+  if (const char* data = std::getenv("XDG_DATA_HOME"); data != nullptr && *data == '/') return std::string(data);
+  const char* home = std::getenv("HOME");
+  if (home == nullptr || *home != '/') {
+    const passwd* user = ::getpwuid(::geteuid());
+    home = user != nullptr ? user->pw_dir : nullptr;
+  }
+  if (home == nullptr || *home != '/') return std::nullopt;
+  return std::string(home) + "/.local/share";
+}
+
+// A folder this user may keep tables in: a real folder of the user's own.
+void RequireOwnFolder(int fd) {
+  struct stat st;
+  if (::fstat(fd, &st) != 0) ThrowErrno(errno);
+  if (!S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) ThrowErrno(EACCES);
+}
+
+// The folder at the name in dir, where it is no link (a link is refused
+// with error 5).
+Descriptor OpenOwnStep(int dir, const std::string& name, int flags) {
+  struct stat st;
+  if (::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode)) ThrowErrno(EACCES);
+  Descriptor next(::openat(dir, name.c_str(), flags | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  if (next.get() < 0) ThrowErrno(errno == ELOOP ? EACCES : errno);
+  return next;
+}
+
+// Opens each folder of the path below "/" in turn, making those that are
+// missing with the mode; no link is followed in the last `own` of them,
+// which must be the user's own.
+Descriptor OpenFolders(const std::string& path, mode_t mode, bool make, std::size_t own) {
+  std::vector<std::string> names;
+  for (std::size_t at = 1; at <= path.size();) {
+    const std::size_t slash = std::min(path.find('/', at), path.size());
+    if (slash > at) names.emplace_back(path.substr(at, slash - at));
+    at = slash + 1;
+  }
+  Descriptor dir(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (dir.get() < 0) ThrowErrno(errno);
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const bool checked = i + own >= names.size();
+    if (make && ::mkdirat(dir.get(), names[i].c_str(), mode) != 0 && errno != EEXIST) ThrowErrno(errno);
+    if (checked) {
+      dir = OpenOwnStep(dir.get(), names[i], O_RDONLY);
+      RequireOwnFolder(dir.get());
+    } else {
+      Descriptor next(::openat(dir.get(), names[i].c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+      if (next.get() < 0) ThrowErrno(errno);
+      dir = std::move(next);
+    }
+  }
+  return dir;
+}
+
+// The folder as a confined one, opened through the descriptor that was
+// checked (the path is not walked again).
+Folder ConfinedAt(const Descriptor& dir) { return Folder::Confined("/proc/self/fd/" + std::to_string(dir.get())); }
+
+}  // namespace
+
+std::optional<std::string> KeptFolderPath(const std::string& game_folder) {
+  const std::optional<std::string> home = DataHome();
+  if (!home) return std::nullopt;
+  return *home + "/scores-web/" + Sha256Hex(game_folder);
+}
+
+std::optional<Folder> OpenKeptFolder(const std::string& path) {
+  try {
+    return ConfinedAt(OpenFolders(path, 0700, false, 2));
+  } catch (const Error& error) {
+    if (error.number() == 2) return std::nullopt;
+    throw;
+  }
+}
+
+Folder MakeKeptFolder(const std::string& path) { return ConfinedAt(OpenFolders(path, 0700, true, 2)); }
+
+void MakeFoldersFor(const Folder& folder, const std::string& name) {
+  const std::string confined = ConfinedName(name);
+  Descriptor dir(::openat(folder.handle().dir.get(), ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (dir.get() < 0) ThrowErrno(errno);
+  std::size_t at = 0;
+  for (std::size_t slash; (slash = confined.find('/', at)) != std::string::npos; at = slash + 1) {
+    const std::string part = confined.substr(at, slash - at);
+    if (part.empty() || part == ".") continue;
+    if (part == "..") ThrowErrno(EACCES);
+    if (::mkdirat(dir.get(), part.c_str(), 0700) != 0 && errno != EEXIST) ThrowErrno(errno);
+    dir = OpenOwnStep(dir.get(), part, O_PATH);
+  }
+}
+
+bool CanWrite(const Folder& folder, const std::string& name) {
+  const int start = folder.handle().dir.get();
+  const auto writable_folder = [](int dir) {
+    struct statvfs system;
+    if (::fstatvfs(dir, &system) == 0 && (system.f_flag & ST_RDONLY)) return false;
+    return ::faccessat(dir, ".", W_OK | X_OK, AT_EACCESS) == 0;
+  };
+  FoundLocation found;
+  try {
+    const bool confined = folder.handle().confined;
+    found = FindLocation(start, JoinPath(".", confined ? ConfinedName(name) : name, '/'), confined);
+  } catch (const Error& error) {
+    // A folder on the way that is missing: the game's folder decides. Any
+    // other refusal (a name that leads out) is the command's to report.
+    return error.number() == 2 || error.number() == 3 ? writable_folder(start) : true;
+  }
+  struct statvfs system;
+  if (::fstatvfs(found.dir.get(), &system) == 0 && (system.f_flag & ST_RDONLY)) return false;
+  // The shared score file: a table this user may write, in a folder that
+  // takes no new file, is rewritten in place.
+  if (!found.name.empty() && ::faccessat(found.dir.get(), found.name.c_str(), W_OK, AT_EACCESS) == 0) return true;
+  return writable_folder(found.dir.get());
+}
+
+}  // namespace scores::platform
