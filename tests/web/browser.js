@@ -11,6 +11,7 @@ const fs = require("fs");
 const http = require("http");
 const path = require("path");
 const { execFileSync } = require("child_process");
+const crypto = require("crypto");
 const { chromium } = require("playwright-core");
 const { gameMovie, loaderMovie, clipMovie, scriptedMovie } = require("../player/swf.js");
 const { start } = require("./server.js");
@@ -199,6 +200,25 @@ const cases = [
     },
   },
   {
+    name: "a read-only game folder: the entry lands in the kept copy and is loaded back in the same frame",
+    readOnly: true,
+    movie: gameMovie({
+      execs: [exec("scores.exe", "hs_eintrag", "highscores.txt", "Anna", "120")],
+      load: "highscores.txt", wait: "n1", show: ["n1", "n2"],
+    }),
+    // The shipped table, which the first entry starts from.
+    files: { "highscores.txt": programWrites(["hs_eintrag", "highscores.txt", "Zoe", "500"], "highscores.txt") },
+    check(folder, result, server, data) {
+      assert.deepEqual(result.seen, { n1: "Zoe", n2: "Anna" });
+      const kept = path.join(data, "scores-web", crypto.createHash("sha256").update(fs.realpathSync(folder)).digest("hex"));
+      assert.match(fs.readFileSync(path.join(kept, "highscores.txt"), "latin1"), /^&n1=Zoe&p1=500&[^\r]*\r\n&n2=Anna&p2=120&/);
+      assert.deepEqual(fs.readFileSync(path.join(folder, "highscores.txt")), this.files["highscores.txt"]);
+      assert.deepEqual(fs.readdirSync(folder).sort(), ["game.swf", "highscores.txt"]);
+      assert.ok(result.notice.endsWith(`aufbewahrt: ${kept}`), result.notice);
+      assert.match(server.stderr(), /the movie's folder cannot be written; its tables are kept in /);
+    },
+  },
+  {
     name: "a hostile movie writes nothing outside its folder",
     movie: gameMovie({ execs: [exec("scores.exe", "hs_reset", "../x"), exec("scores.exe", "hs_reset", "..\\..\\.bashrc")] }),
     check(folder, result) {
@@ -245,6 +265,24 @@ const cases = [
     },
   },
 ];
+
+// The folder made read-only until the function given back is called: for
+// root (whom no mode stops) a read-only bind mount over itself, for another
+// user modes 0555 and 0444.
+function readOnly(folder) {
+  if (process.getuid() === 0) {
+    execFileSync("mount", ["--bind", folder, folder]);
+    execFileSync("mount", ["-o", "remount,bind,ro", folder]);
+    return () => execFileSync("umount", [folder]);
+  }
+  const files = fs.readdirSync(folder);
+  for (const name of files) fs.chmodSync(path.join(folder, name), 0o444);
+  fs.chmodSync(folder, 0o555);
+  return () => {
+    fs.chmodSync(folder, 0o755);
+    for (const name of files) fs.chmodSync(path.join(folder, name), 0o644);
+  };
+}
 
 // A projector as the test makes one: a stub, the movie, the marker and the
 // movie's length.
@@ -483,12 +521,15 @@ async function main() {
         fs.mkdirSync(path.dirname(path.join(folder, name)), { recursive: true });
         fs.writeFileSync(path.join(folder, name), bytes);
       }
+      const data = freshFolder("data");
+      let writable = () => {};
+      if (c.readOnly) writable = readOnly(folder);
       let served = file;
       if (c.linked) {
         served = path.join(freshFolder("shelf"), "linked.swf");
         fs.symlinkSync(file, served);
       }
-      const server = await start(scoresWeb, served);
+      const server = await start(scoresWeb, served, [], { env: { ...process.env, XDG_DATA_HOME: data } });
       try {
         if (c.pages) {
           const results = await Promise.all(Array.from({ length: c.pages }, () => play(browser, server.address)));
@@ -497,7 +538,7 @@ async function main() {
         } else {
           const result = await play(browser, server.address);
           assert.deepEqual(result.failures, [], "the page ran without errors or refusals");
-          c.check(folder, result, server);
+          c.check(folder, result, server, data);
         }
         console.log(`ok   ${c.name}`);
       } catch (error) {
@@ -505,6 +546,7 @@ async function main() {
         console.log(`FAIL ${c.name}: ${error.message}`);
       } finally {
         const { code } = await server.stop();
+        writable();
         if (code !== 0) {
           failed++;
           console.log(`FAIL ${c.name}: scores-web ended with ${code} on SIGTERM`);

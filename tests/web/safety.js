@@ -9,6 +9,7 @@
 const assert = require("assert/strict");
 const fs = require("fs");
 const net = require("net");
+const os = require("os");
 const path = require("path");
 const { execFileSync, spawn } = require("child_process");
 const { start } = require("./server.js");
@@ -641,6 +642,54 @@ async function linkedMovie() {
   return `game.swf 200 from the real folder, the table written there, stderr names it`;
 }
 
+// The classic shared score file: a table every player may write in a game
+// folder no player may add to. It is rewritten in place, keeping its inode,
+// owner and mode, and no kept copy is made. As root the server runs as
+// nobody (root may add to any folder), from a copy of the program beside a
+// stand-in Ruffle where nobody can reach them.
+async function sharedScoreFile() {
+  const base = fs.mkdtempSync(path.join(os.tmpdir(), "scores-shared-"));
+  const asRoot = process.getuid() === 0;
+  const game = path.join(base, "game");
+  const table = path.join(game, "highscores.txt");
+  try {
+    fs.chmodSync(base, 0o755);
+    fs.mkdirSync(path.join(base, "bin"));
+    fs.copyFileSync(scoresWeb, path.join(base, "bin", "scores-web"));
+    fs.chmodSync(path.join(base, "bin", "scores-web"), 0o755);
+    fs.mkdirSync(path.join(base, "share", "scores", "ruffle"), { recursive: true });
+    fs.writeFileSync(path.join(base, "share", "scores", "ruffle", "ruffle.js"), "");
+    // Where a kept copy would go, were the table taken for one that cannot
+    // be written: open to the server, so that such a mistake shows.
+    const data = path.join(base, "data");
+    fs.mkdirSync(data, { mode: 0o777 });
+    fs.chmodSync(data, 0o777);
+    fs.mkdirSync(game);
+    fs.writeFileSync(path.join(game, "game.swf"), Buffer.from("FWS\x05 a shared game", "latin1"));
+    fs.writeFileSync(table, Array.from({ length: 100 }, (_, i) => `&n${i + 1}=&p${i + 1}=0&d${i + 1}=\r\n`).join(""));
+    fs.chmodSync(table, 0o666);
+    if (!asRoot) fs.chmodSync(game, 0o555);
+    const before = fs.statSync(table);
+    const s = await start(path.join(base, "bin", "scores-web"), path.join(game, "game.swf"), [],
+      { env: { ...process.env, HOME: data, XDG_DATA_HOME: data }, ...(asRoot ? { uid: 65534, gid: 65534 } : {}) });
+    try {
+      const a = await command(s, ["scores.exe", "hs_eintrag", "highscores.txt", "Anna", "120"].join(TAB));
+      assert.deepEqual(JSON.parse(a.body), entered);
+    } finally {
+      await s.stop();
+    }
+    const after = fs.statSync(table);
+    assert.deepEqual([after.ino, after.uid, after.mode], [before.ino, before.uid, before.mode], "the table was replaced");
+    assert.match(fs.readFileSync(table, "latin1"), /^&n1=Anna&p1=120&/);
+    assert.deepEqual(fs.readdirSync(game).sort(), ["game.swf", "highscores.txt"]);
+    assert.deepEqual(fs.readdirSync(data), [], "a kept copy was made");
+  } finally {
+    if (!asRoot) fs.chmodSync(game, 0o755);
+    fs.rmSync(base, { recursive: true, force: true });
+  }
+  return `entered in place${asRoot ? " by nobody" : ""}: the same inode, owner and mode; no kept copy`;
+}
+
 // A stop while commands wait: the one under way ends (here after the
 // lock's wait), the queued ones are answered 503 and run never, the server
 // ends with 0.
@@ -704,6 +753,7 @@ async function main() {
   await check("--open: the secret on no command line, a private page, a browser that signals can stop", openTheBrowser);
   await check("movies refused at start, each with its reason", badMovies);
   await check("a linked movie: its real folder is served and holds the tables", linkedMovie);
+  await check("the shared score file: a writable table in a folder that takes no new file", sharedScoreFile);
   await check("SIGTERM while commands wait: the one under way finishes, the queued ones get 503", stopWhileCommandsWait);
 
   for (const signal of ["SIGINT", "SIGHUP", "SIGTERM"]) {
