@@ -7,15 +7,18 @@
 // write goes through it, as it writes a file like the rewrite does.
 
 #include <arpa/inet.h>
+#include <dirent.h>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/random.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -48,6 +51,29 @@ ReadableFile::ReadableFile(const Folder& folder, const std::string& name) : hand
 ReadableFile::~ReadableFile() = default;
 ReadableFile::ReadableFile(ReadableFile&&) noexcept = default;
 ReadableFile& ReadableFile::operator=(ReadableFile&&) noexcept = default;
+
+std::vector<std::string> PlainFiles(const Folder& folder, std::size_t most) {
+  const int fd = ::openat(folder.handle().dir.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) ThrowErrno(errno);
+  DIR* listing = ::fdopendir(fd);
+  if (listing == nullptr) {
+    const int error = errno;
+    ::close(fd);
+    ThrowErrno(error);
+  }
+  std::vector<std::string> names;
+  while (names.size() < most) {
+    const dirent* entry = ::readdir(listing);
+    if (entry == nullptr) break;
+    struct stat st;
+    if (::fstatat(fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)) {
+      names.emplace_back(entry->d_name);
+    }
+  }
+  ::closedir(listing);
+  std::sort(names.begin(), names.end());
+  return names;
+}
 
 std::uint64_t ReadableFile::Size() const { return handle_->size; }
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -58,6 +59,11 @@ void MakeFoldersFor(const Folder& folder, const std::string& name);
 // user. A name the folder refuses counts as writable: the command then
 // reports it as it would anyway.
 bool CanWrite(const Folder& folder, const std::string& name);
+
+// The names of the plain files right in the folder (no link, no folder, no
+// device), sorted, at most `most` of them: what the page's panel of tables
+// looks through.
+std::vector<std::string> PlainFiles(const Folder& folder, std::size_t most);
 
 // A port in use, numbered as Windows numbers the condition (WSAEADDRINUSE).
 inline constexpr int kPortInUse = 10048;

@@ -9,6 +9,7 @@
 #include "web/exec_run.h"
 #include "web/page.h"
 #include "web/request_rules.h"
+#include "web/table_panel.h"
 
 namespace scores::web {
 namespace {
@@ -70,6 +71,7 @@ Response Site::Answer(const Request& request) const {
     }
     if (*rest == own + "page.js") return Text("text/javascript; charset=utf-8", std::string(PageScript()));
     if (*rest == own + "page.css") return Text("text/css; charset=utf-8", std::string(PageStyle()));
+    if (*rest == own + "tables") return Text("application/json", Panel());
     if (const std::string ruffle = own + "ruffle/"; rest->starts_with(ruffle)) {
       if (!setup_.ruffle) return Status(404, "Not found.");
       return File(*setup_.ruffle, rest->substr(ruffle.size()));
@@ -145,6 +147,33 @@ void Site::Log(const std::string& line) const {
   } else {
     std::fprintf(stderr, "%s\n", line.c_str());
   }
+}
+
+std::string Site::Panel() const {
+  // Folders far larger than a game's are looked through no further.
+  constexpr std::size_t kMostFiles = 1000;
+  const std::optional<platform::Folder> kept = kept_.Existing();
+  std::vector<std::string> kept_names;
+  if (kept) kept_names = platform::PlainFiles(*kept, kMostFiles);
+  std::vector<std::string> names = platform::PlainFiles(setup_.movie_folder, kMostFiles);
+  names.insert(names.end(), kept_names.begin(), kept_names.end());
+  std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
+  std::vector<PanelFile> files;
+  for (const std::string& name : names) {
+    const bool is_kept = std::binary_search(kept_names.begin(), kept_names.end(), name);
+    try {
+      const platform::ReadableFile file(is_kept ? *kept : setup_.movie_folder, name);
+      std::string head(static_cast<std::size_t>(std::min<std::uint64_t>(file.Size(), kPanelHead)), '\0');
+      head.resize(file.ReadAt(0, head.data(), head.size()));
+      if (std::optional<std::vector<std::string>> rows = PanelRows(name, head, setup_.coding)) {
+        files.push_back(PanelFile{name, is_kept, std::move(*rows)});
+      }
+    } catch (const Error&) {
+      // Gone or changed since it was listed: not shown.
+    }
+  }
+  return PanelJson(kept ? setup_.kept_folder : std::nullopt, files);
 }
 
 Response Site::MovieFile(std::string_view name) const {

@@ -82,6 +82,8 @@ class Site {
   // A file of the movie's folder, or its kept copy where one exists.
   Response MovieFile(std::string_view name) const;
   void Log(const std::string& line) const;
+  // The page's panel of the game's tables, as JSON.
+  std::string Panel() const;
 
   SiteSetup setup_;
   KeptTables kept_;

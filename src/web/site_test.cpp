@@ -317,6 +317,15 @@ TEST_F(SiteForFolder, KeepsTheTablesOfAFolderThatCannotBeWritten) {
     EXPECT_EQ(Body(site.Answer(Get(std::string("/") + kSecret + "/config.dat"))), "&level=2");
     EXPECT_NE(Body(site.Answer(Get(std::string("/") + kSecret + "/sub/u.txt"))).find("&n1=Carl&p1=7&"),
               std::string::npos);
+    // The page's panel lists the kept copies with their first rows, and no
+    // file that is no table.
+    const std::string panel = Body(site.Answer(Get(std::string("/") + kSecret + "/.scores-web/tables")));
+    EXPECT_TRUE(panel.starts_with("{\"kept\":\"" + kept.string() + "\",\"files\":[")) << panel;
+    EXPECT_NE(panel.find(R"({"name":"config.dat","kept":true,"rows":["&level=2"]})"), std::string::npos) << panel;
+    EXPECT_NE(panel.find(R"({"name":"t.txt","kept":true,"rows":["&n1=Anna&p1=120&d1=","&n2=Bob&p2=50&d2=)"),
+              std::string::npos)
+        << panel;
+    EXPECT_EQ(panel.find("game.swf"), std::string::npos) << panel;
     // A file without a kept copy is still the game's own.
     EXPECT_EQ(Body(site.Answer(Get(std::string("/") + kSecret + "/game.swf"))).substr(0, 3), "FWS");
   }

@@ -284,6 +284,40 @@ function readOnly(folder) {
   };
 }
 
+// The panel of the game's tables: closed at first; opened, it lists the
+// tables and config.dat (no other file) with their first rows, and each
+// downloads exactly as stored.
+async function thePanel(browser) {
+  return withMovie("game.swf", gameMovie({ execs: [] }), async (server, folder) => {
+    // As the Flash 5 movie's entry is stored: in its code page.
+    const table = Buffer.from(programWrites(["hs_eintrag", "highscores.txt", "Jürgen", "120"], "highscores.txt")
+      .toString("utf8"), "latin1");
+    fs.writeFileSync(path.join(folder, "highscores.txt"), table);
+    fs.writeFileSync(path.join(folder, "config.dat"), "&level=3&sound=on");
+    fs.writeFileSync(path.join(folder, "vars.txt"), "&fromText=yes&");
+    const { tab, errors } = await watchedTab(browser, { width: 1280, height: 800 });
+    await tab.goto(server.address);
+    assert.equal(await tab.locator("#tables").evaluate((panel) => panel.open), false, "the panel is open at first");
+    await tab.locator("#tables summary").click();
+    await tab.locator("#panel h2").first().waitFor();
+    const headings = await tab.locator("#panel h2").allInnerTexts();
+    assert.deepEqual(headings, ["config.dat herunterladen", "highscores.txt herunterladen"]);
+    const rows = await tab.locator("#panel pre").allInnerTexts();
+    assert.equal(rows[0], "&level=3&sound=on");
+    // The Flash 5 movie's name, stored in its code page, shown as it reads it.
+    assert.match(rows[1], /^&n1=Jürgen&p1=120&d1=[^\n]*\n&n2=&p2=0&d2=\n&n3=&p3=0&d3=$/);
+    await tab.screenshot({ path: path.join(work, "screenshots", "tables-1280x800.png") });
+    const [download] = await Promise.all([tab.waitForEvent("download"),
+      tab.locator("#panel a", { hasText: "herunterladen" }).nth(1).click()]);
+    assert.equal(download.suggestedFilename(), "highscores.txt");
+    assert.deepEqual(fs.readFileSync(await download.path()), table, "the download is not the file as stored");
+    assert.deepEqual(errors, []);
+    await tab.close();
+    return "closed at first; open: config.dat and highscores.txt with their first rows (vars.txt and the movie not)," +
+      ` the name in the code page shown as "Jürgen"; highscores.txt downloaded, ${table.length} bytes as stored`;
+  });
+}
+
 // A projector as the test makes one: a stub, the movie, the marker and the
 // movie's length.
 function projector(movie) {
@@ -558,6 +592,12 @@ async function main() {
     } catch (error) {
       failed++;
       console.log(`FAIL the player's page: ${error.message}`);
+    }
+    try {
+      console.log(`ok   the panel of tables: ${await thePanel(browser)}`);
+    } catch (error) {
+      failed++;
+      console.log(`FAIL the panel of tables: ${error.message}`);
     }
     try {
       console.log(`ok   files of the folder opened as pages: ${await filesOfTheFolderRunNothing(browser)}`);

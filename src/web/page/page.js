@@ -84,6 +84,40 @@ for (const type of ["pointerdown", "keydown", "click"]) {
   addEventListener(type, () => { if (fullscreenWanted) enterFullscreen(); }, { capture: true });
 }
 
+// The panel of the game's tables: each with its first rows and a download of
+// the file exactly as stored, looked up afresh whenever it is opened.
+function element(tag, text, className) {
+  const made = document.createElement(tag);
+  if (text !== undefined) made.textContent = text;
+  if (className) made.className = className;
+  return made;
+}
+async function fillPanel() {
+  const panel = byId("panel");
+  let content;
+  try {
+    const answer = await fetch(own + "tables");
+    content = await answer.json();
+  } catch {
+    panel.replaceChildren(element("p", "scores-web läuft nicht mehr."));
+    return;
+  }
+  const parts = [];
+  if (content.kept) parts.push(element("p", "In den Ordner des Spiels kann nicht geschrieben werden; " +
+    "seine Bestenlisten werden hier aufbewahrt: " + content.kept, "where"));
+  if (content.files.length === 0) parts.push(element("p", "Noch keine Bestenlisten."));
+  for (const file of content.files) {
+    const heading = element("h2", file.name + " ");
+    const link = element("a", "herunterladen");
+    link.href = encodeURIComponent(file.name);
+    link.download = file.name;
+    heading.append(link);
+    parts.push(heading, element("pre", file.rows.join("\n")));
+  }
+  panel.replaceChildren(...parts);
+}
+byId("tables").addEventListener("toggle", () => { if (byId("tables").open) fillPanel(); });
+
 window.RufflePlayer = window.RufflePlayer || {};
 window.RufflePlayer.config = {
   autoplay: "on", unmuteOverlay: "hidden", splashScreen: false, openUrlMode: "deny",
