@@ -1,11 +1,16 @@
 // scores-web: serves one movie's folder to Ruffle in the user's browser and
-// carries out the movie's commands of this program, until SIGINT, SIGTERM or SIGHUP.
+// carries out the movie's commands of this program, or a shelf of the games
+// below a folder, each on a server of its own, until SIGINT, SIGTERM or
+// SIGHUP.
 // The page's address is the first line of standard output; everything else
 // the server says goes to standard error. This is the one place that shows
 // an error.
 
 #include <cstdio>
 #include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,9 +18,10 @@
 #include "common/error.h"
 #include "platform/platform.h"
 #include "platform/web_platform.h"
+#include "web/game_server.h"
 #include "web/http_server.h"
 #include "web/movie_source.h"
-#include "web/site.h"
+#include "web/shelf_site.h"
 #include "web/web_options.h"
 
 namespace {
@@ -24,18 +30,6 @@ using scores::Error;
 using scores::UsageError;
 namespace platform = scores::platform;
 namespace web = scores::web;
-
-constexpr std::size_t kSecretBytes = 16;  // 128 bits
-
-std::string Hex(const std::string& bytes) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string hex;
-  for (const char c : bytes) {
-    hex += kDigits[static_cast<unsigned char>(c) >> 4];
-    hex += kDigits[static_cast<unsigned char>(c) & 0xf];
-  }
-  return hex;
-}
 
 // Ruffle's folder: share/scores/ruffle beside the installed program (its
 // bin folder's sibling) or in the build folder beside the program.
@@ -49,16 +43,60 @@ std::optional<std::string> RuffleFolder() {
   return std::nullopt;
 }
 
-int Serve(const web::WebOptions& options) {
-  const platform::StopSignals stop;  // before any thread starts, so that all hold them back
-  web::MovieSource movie = web::OpenMovie(options.movie);
-  const std::string movie_folder = movie.folder;
+std::string RequireRuffle() {
   const std::optional<std::string> ruffle = RuffleFolder();
   if (!ruffle) {
     throw UsageError(
         "Ruffle is missing: scores-web looks for share/scores/ruffle/ruffle.js beside its program. "
         "Building the preset \"web\" puts it there (cmake --workflow --preset web).");
   }
+  return *ruffle;
+}
+
+// Once the address is out: the browser, where asked for.
+void OpenBrowser(const web::WebOptions& options, const std::string& address,
+                 std::optional<platform::BrowserStart>& browser) {
+  if (!options.open) return;
+  browser.emplace(address);
+  if (!browser->warning().empty()) std::fprintf(stderr, "scores-web: %s\n", browser->warning().c_str());
+}
+
+int Serve(const web::WebOptions& options) {
+  const platform::StopSignals stop;  // before any thread starts, so that all hold them back
+  web::MovieSource movie = web::OpenMovie(options.movie);
+  const std::string ruffle = RequireRuffle();
+  const web::GameServer game(std::move(movie), ruffle, options.port);
+  std::printf("%s\n", game.address().c_str());
+  std::fflush(stdout);
+  std::fprintf(stderr, "scores-web: the tables are kept in %s\n", game.folder().c_str());
+  std::optional<platform::BrowserStart> browser;
+  OpenBrowser(options, game.address(), browser);
+  stop.Wait();
+  return 0;
+}
+
+// A shelf: its page lists the games below the folder; each game plays on a
+// server of its own, started when it is first opened and kept until the end.
+int ServeShelf(const web::WebOptions& options) {
+  const platform::StopSignals stop;
+  const std::string ruffle = RequireRuffle();
+  std::mutex games_mutex;
+  std::map<std::string, std::unique_ptr<web::GameServer>> games;  // by the real file
+  const auto open_game = [&](const web::ShelfGame& shelved) {
+    const std::lock_guard<std::mutex> hold(games_mutex);
+    std::unique_ptr<web::GameServer>& running = games[shelved.file];
+    if (!running) {
+      try {
+        running = std::make_unique<web::GameServer>(web::OpenMovie(shelved.file), ruffle, 0);
+      } catch (const Error&) {
+        games.erase(shelved.file);
+        throw;
+      }
+      std::fprintf(stderr, "scores-web: %s plays on a server of its own; its tables are kept in %s\n",
+                   scores::OneLine(shelved.name).c_str(), running->folder().c_str());
+    }
+    return running->address();
+  };
   std::optional<platform::ListeningSocket> socket;
   try {
     socket.emplace(options.port);
@@ -66,27 +104,28 @@ int Serve(const web::WebOptions& options) {
     throw Error(error.number(), "cannot listen on 127.0.0.1:%s: " + error.text(), std::to_string(options.port));
   }
   const std::uint16_t port = socket->port();
-  web::Site site(web::SiteSetup{
-      .secret = Hex(platform::RandomBytes(kSecretBytes)),
+  const std::filesystem::path folder = std::filesystem::absolute(options.movie).lexically_normal();
+  const std::string title = (folder.has_filename() ? folder : folder.parent_path()).filename().string();
+  const web::ShelfSite shelf(web::ShelfSetup{
+      .secret = web::NewSecret(),
       .port = port,
-      .movie_folder = platform::Folder::Confined(movie.folder),
-      .ruffle = platform::Folder::Confined(*ruffle),
-      .movie_name = movie.name,
-      .movie_bytes = std::move(movie.bytes),
-      .coding = movie.coding,
-      .kept_folder = platform::KeptFolderPath(movie_folder),
+      .folder = folder.string(),
+      .title = title.empty() ? folder.string() : title,
+      .open_game = open_game,
   });
-  const std::string address = "http://127.0.0.1:" + std::to_string(port) + "/" + site.secret() + "/";
-  web::HttpServer server(socket->Release(), [&site](const web::Request& request) { return site.Answer(request); });
-  std::printf("%s\n", address.c_str());
-  std::fflush(stdout);
-  std::fprintf(stderr, "scores-web: the tables are kept in %s\n", movie_folder.c_str());
-  std::optional<platform::BrowserStart> browser;
-  if (options.open) {
-    browser.emplace(address);
-    if (!browser->warning().empty()) std::fprintf(stderr, "scores-web: %s\n", browser->warning().c_str());
+  const std::string address = "http://127.0.0.1:" + std::to_string(port) + "/" + shelf.secret() + "/";
+  {
+    // Stops before the games do, so that none is started while they stop.
+    const web::HttpServer server(socket->Release(),
+                                 [&shelf](const web::Request& request) { return shelf.Answer(request); });
+    std::printf("%s\n", address.c_str());
+    std::fflush(stdout);
+    std::fprintf(stderr, "scores-web: a shelf of the games below %s\n", folder.c_str());
+    std::optional<platform::BrowserStart> browser;
+    OpenBrowser(options, address, browser);
+    stop.Wait();
   }
-  stop.Wait();
+  games.clear();
   return 0;
 }
 
@@ -106,6 +145,8 @@ int main(int argc, char** argv) {
     return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
   }
   try {
+    std::error_code failed;
+    if (std::filesystem::is_directory(options.movie, failed)) return ServeShelf(options);
     return Serve(options);
   } catch (const Error& error) {
     std::fprintf(stderr, "scores-web: %s\n", scores::OneLine(error.text()).c_str());

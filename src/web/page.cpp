@@ -23,6 +23,21 @@ std::string PageHtml(std::string_view movie_name) {
   return Replaced(std::move(html), "{{title}}", HtmlEscaped(movie_name));
 }
 
+std::string ShelfHtml(std::string_view title, const std::vector<ShelfItem>& games) {
+  std::string items;
+  for (const ShelfItem& game : games) {
+    items += "<li><a href=\"" + std::string(kOwnFolder) + "play/" + PercentEncoded(game.name) + "\">" +
+             HtmlEscaped(game.name) + "</a><span class=\"about\">Flash " + std::to_string(game.version) +
+             (game.projector ? ", Projektor" : "") + "</span></li>\n";
+  }
+  if (games.empty()) items = "<li class=\"none\">In diesem Ordner liegt kein Spiel.</li>\n";
+  std::string html = Replaced(std::string(kShelfHtml), "{{own}}", kOwnFolder);
+  html = Replaced(std::move(html), "{{title}}", HtmlEscaped(title));
+  return Replaced(std::move(html), "{{games}}", items);
+}
+
+std::string_view ShelfStyle() { return kShelfStyle; }
+
 std::string_view PageStyle() { return kPageStyle; }
 
 std::string_view PageScript() { return kPageScript; }

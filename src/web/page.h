@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace scores::web {
 
@@ -15,6 +16,16 @@ inline constexpr std::string_view kOwnFolder = ".scores-web/";
 // The page for the movie (its file name in the movie's folder), titled with
 // its name.
 std::string PageHtml(std::string_view movie_name);
+
+// The shelf's page: the games, each a link that plays it, with its Flash
+// version; titled with the shelf folder's name.
+struct ShelfItem {
+  std::string name;
+  int version = 0;
+  bool projector = false;
+};
+std::string ShelfHtml(std::string_view title, const std::vector<ShelfItem>& games);
+std::string_view ShelfStyle();
 
 // The page's style sheet.
 std::string_view PageStyle();

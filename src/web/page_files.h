@@ -12,5 +12,8 @@ namespace scores::web {
 extern const std::string_view kPageHtml;
 extern const std::string_view kPageStyle;
 extern const std::string_view kPageScript;
+// The shelf's page and style; {{games}} stands for the list's items.
+extern const std::string_view kShelfHtml;
+extern const std::string_view kShelfStyle;
 
 }  // namespace scores::web

@@ -65,15 +65,16 @@ class Site {
   Response Answer(const Request& request) const;
   const std::string& secret() const { return setup_.secret; }
 
+  // What every answer carries, the page's own policy or the policy of a
+  // file that must not run.
+  static void AddCommonHeaders(Response& response, const Request& request, bool page);
+
   // Where a refused exec is told (one line each); standard error by default.
   void set_log(std::function<void(const std::string&)> log) { log_ = std::move(log); }
 
  private:
   Response Command(const Request& request) const;
   Response CarryOut(const Request& request) const;
-  // What every answer carries, the page's own policy or the policy of a
-  // file that must not run.
-  static void AddCommonHeaders(Response& response, const Request& request, bool page);
   Response File(const platform::Folder& folder, std::string_view name) const;
   // A Flash MX batch file of the movie's folder, read through the same
   // confined open as every file it serves.

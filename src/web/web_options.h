@@ -2,7 +2,7 @@
 
 // The command line of the browser program:
 //
-//   scores-web [--port N] [--open] MOVIE
+//   scores-web [--port N] [--open] MOVIE|FOLDER
 //   scores-web --help
 
 #include <cstdint>
@@ -11,12 +11,12 @@
 
 namespace scores::web {
 
-inline constexpr const char* kUsage = "usage: scores-web [--port N] [--open] MOVIE.swf|PROJECTOR.exe";
+inline constexpr const char* kUsage = "usage: scores-web [--port N] [--open] MOVIE.swf|PROJECTOR.exe|FOLDER";
 
 // What --help shows: the usage, what the program does, where the tables go
 // and the options.
 inline constexpr const char* kHelp =
-    "usage: scores-web [--port N] [--open] MOVIE.swf|PROJECTOR.exe\n"
+    "usage: scores-web [--port N] [--open] MOVIE.swf|PROJECTOR.exe|FOLDER\n"
     "\n"
     "Plays a Flash movie in your browser with Ruffle and carries out its exec of\n"
     "scores, so that the movie keeps its high-score tables and settings as text\n"
@@ -30,6 +30,10 @@ inline constexpr const char* kHelp =
     "SIGTERM or closing the terminal ends the server. Where the movie's folder cannot\n"
     "be written, the tables are kept in $XDG_DATA_HOME/scores-web/ (else\n"
     "~/.local/share/scores-web/), in a folder named for the movie's folder.\n"
+    "\n"
+    "With a FOLDER, the page is a shelf of every movie and projector below it\n"
+    "(links followed); each game plays on a server of its own, with an address of\n"
+    "its own, started when it is first opened.\n"
     "\n"
     "  --open      open the address in your browser (xdg-open)\n"
     "  --port N    listen on port N of 127.0.0.1 (by default a free one)\n"
