@@ -38,8 +38,9 @@ function programWrites(args, file) {
 }
 
 // Plays the page until the movie says "done": every fscommand it logged
-// (seen:NAME values as seen), and the dialogs the page showed.
-async function play(browser, address) {
+// (seen:NAME values as seen), and the dialogs the page showed. The page is
+// opened at the address, or by via (which may follow a link to it).
+async function play(browser, address, { via = null } = {}) {
   const tab = await browser.newPage();
   tab.setDefaultTimeout(HANG);
   const seen = {};
@@ -62,7 +63,11 @@ async function play(browser, address) {
     // Neither the page nor Ruffle reports an error while a movie plays.
     if (message.type() === "error") failures.push(message.text());
   });
-  await tab.goto(address);
+  if (via) {
+    await via(tab);
+  } else {
+    await tab.goto(address);
+  }
   let timer;
   await Promise.race([finished, new Promise((_, reject) => { timer = setTimeout(() => reject(
     new Error(`the movie did not finish; it said ${JSON.stringify(commands)}; page errors ${JSON.stringify(failures)}`)), HANG); })])
@@ -76,8 +81,9 @@ async function play(browser, address) {
     const box = document.getElementById("notice");
     return box.hidden ? null : box.textContent;
   });
+  const url = tab.url();
   await tab.close();
-  return { seen, commands, dialog, notice, failures, responses };
+  return { seen, commands, dialog, notice, failures, responses, url };
 }
 
 // An 8 x 8 red JPEG, and MPEG-1 layer III frames of silence (128 kbit/s,
@@ -282,6 +288,93 @@ function readOnly(folder) {
     fs.chmodSync(folder, 0o755);
     for (const name of files) fs.chmodSync(path.join(folder, name), 0o644);
   };
+}
+
+// A shelf of three games, two in folders of the shelf (one a projector) and
+// one in a folder elsewhere that a link leads to: each plays from the list,
+// on an origin of its own, and keeps its table in its own folder; game A can
+// neither write, nor read, nor command game B.
+async function theShelf(browser) {
+  const shelf = freshFolder("shelf-games");
+  const other = freshFolder("shelf-other");
+  const entry = (name) => gameMovie({
+    execs: [exec("scores.exe", "hs_eintrag", "t.txt", name, "1")], load: "t.txt", wait: "n1", show: ["n1"],
+  });
+  for (const folder of [path.join(shelf, "a"), path.join(shelf, "b"), path.join(other, "c")]) fs.mkdirSync(folder);
+  fs.writeFileSync(path.join(shelf, "a", "game.swf"), entry("Anna"));
+  fs.writeFileSync(path.join(shelf, "b", "game.exe"), projector(entry("Bob")));
+  fs.writeFileSync(path.join(other, "c", "game.swf"), entry("Carl"));
+  fs.symlinkSync(path.join(other, "c"), path.join(shelf, "c"));
+  const server = await start(scoresWeb, shelf, [], { env: { ...process.env, XDG_DATA_HOME: freshFolder("shelf-data") } });
+  try {
+    const list = await browser.newPage({ viewport: { width: 1024, height: 700 } });
+    await list.goto(server.address);
+    assert.deepEqual(await list.locator("#games a").allInnerTexts(), ["a/game.swf", "b/game.exe", "c/game.swf"]);
+    assert.deepEqual(await list.locator("#games .about").allInnerTexts(), ["Flash 5", "Flash 5, Projektor", "Flash 5"]);
+    await list.screenshot({ path: path.join(work, "screenshots", "shelf-1024x700.png") });
+    await list.close();
+    const games = [["a/game.swf", "Anna", path.join(shelf, "a")], ["b/game.exe", "Bob", path.join(shelf, "b")],
+      ["c/game.swf", "Carl", path.join(other, "c")]];
+    const addresses = {};
+    for (const [name, player, folder] of games) {
+      const result = await play(browser, null, {
+        via: async (tab) => {
+          await tab.goto(server.address);
+          await tab.locator("#games a", { hasText: name }).click();
+        },
+      });
+      assert.deepEqual(result.failures, [], name);
+      assert.equal(result.seen.n1, player, name);
+      assert.match(fs.readFileSync(path.join(folder, "t.txt"), "latin1"), new RegExp(`^&n1=${player}&p1=1&`), name);
+      addresses[name] = result.url;
+    }
+    const origins = new Set([server.address, ...Object.values(addresses)].map((address) => new URL(address).origin));
+    assert.equal(origins.size, 4, "the shelf and its three games do not each have an origin of their own");
+    assert.deepEqual(fs.readdirSync(shelf).sort(), ["a", "b", "c"]);
+
+    // Game A turns against game B: an exec of B's table, a load of it, and a
+    // command posted to B's own address from A's page.
+    const tableOfB = fs.readFileSync(path.join(shelf, "b", "t.txt"));
+    fs.writeFileSync(path.join(shelf, "a", "game.swf"), gameMovie({
+      execs: [exec("scores.exe", "hs_reset", "..\\b\\t.txt")], load: "../b/t.txt", wait: "never", show: [],
+    }));
+    const { tab } = await watchedTab(browser, { width: 1024, height: 700 });
+    const load = tab.waitForResponse((response) => response.url().endsWith("/b/t.txt"));
+    await tab.goto(addresses["a/game.swf"]);
+    const loaded = await load;
+    await untilTrue(() => tab.locator("#report").evaluate((dialog) => dialog.open));
+    const report = await tab.locator("#text").innerText();
+    const posted = await tab.evaluate(async (b) => {
+      try {
+        await fetch(b + ".scores-web/exec", { method: "POST", body: "scores.exe\ths_reset\tt.txt" });
+        return "sent";
+      } catch {
+        return "blocked";
+      }
+    }, addresses["b/game.exe"]);
+    await tab.close();
+    // Were the page's policy gone, B's server would still refuse A's origin.
+    const b = new URL(addresses["b/game.exe"]);
+    const refused = await new Promise((resolve, reject) => {
+      const request = http.request({ host: "127.0.0.1", port: b.port, method: "POST", path: `${b.pathname}.scores-web/exec`,
+        headers: { Origin: new URL(addresses["a/game.swf"]).origin, "Sec-Fetch-Site": "same-site" } }, (response) => {
+        response.resume();
+        resolve(response.statusCode);
+      });
+      request.on("error", reject);
+      request.end("scores.exe\ths_reset\tt.txt");
+    });
+    assert.equal(report, "Dateizugriff verweigert.");
+    assert.equal(loaded.status(), 404);
+    assert.equal(posted, "blocked");
+    assert.equal(refused, 403);
+    assert.deepEqual(fs.readFileSync(path.join(shelf, "b", "t.txt")), tableOfB, "game A changed game B's table");
+    return "a/game.swf, b/game.exe (a projector) and c/game.swf (through a link) listed and each played from the list " +
+      `on an origin of its own, their tables Anna, Bob and Carl in their own folders; A against B: exec "${report}", ` +
+      `load ${loaded.status()}, a post from A's page ${posted}, from A's origin ${refused}; B's table unchanged`;
+  } finally {
+    await server.stop();
+  }
 }
 
 // The panel of the game's tables: closed at first; opened, it lists the
@@ -592,6 +685,12 @@ async function main() {
     } catch (error) {
       failed++;
       console.log(`FAIL the player's page: ${error.message}`);
+    }
+    try {
+      console.log(`ok   the shelf: ${await theShelf(browser)}`);
+    } catch (error) {
+      failed++;
+      console.log(`FAIL the shelf: ${error.message}`);
     }
     try {
       console.log(`ok   the panel of tables: ${await thePanel(browser)}`);
