@@ -306,6 +306,7 @@ async function theShelf(browser) {
   fs.writeFileSync(path.join(other, "c", "game.swf"), entry("Carl"));
   fs.symlinkSync(path.join(other, "c"), path.join(shelf, "c"));
   const server = await start(scoresWeb, shelf, [], { env: { ...process.env, XDG_DATA_HOME: freshFolder("shelf-data") } });
+  let stopped = false;
   try {
     const list = await browser.newPage({ viewport: { width: 1024, height: 700 } });
     await list.goto(server.address);
@@ -369,11 +370,20 @@ async function theShelf(browser) {
     assert.equal(posted, "blocked");
     assert.equal(refused, 403);
     assert.deepEqual(fs.readFileSync(path.join(shelf, "b", "t.txt")), tableOfB, "game A changed game B's table");
+    // SIGTERM ends the shelf and its three games' servers.
+    stopped = true;
+    const { code } = await server.stop();
+    assert.equal(code, 0);
+    for (const address of Object.values(addresses)) {
+      const gone = await fetch(address).then(() => false, () => true);
+      assert.ok(gone, `${address} still answers after the end`);
+    }
     return "a/game.swf, b/game.exe (a projector) and c/game.swf (through a link) listed and each played from the list " +
       `on an origin of its own, their tables Anna, Bob and Carl in their own folders; A against B: exec "${report}", ` +
-      `load ${loaded.status()}, a post from A's page ${posted}, from A's origin ${refused}; B's table unchanged`;
+      `load ${loaded.status()}, a post from A's page ${posted}, from A's origin ${refused}; B's table unchanged; ` +
+      "SIGTERM: exit 0, no game's server answers";
   } finally {
-    await server.stop();
+    if (!stopped) await server.stop();
   }
 }
 
