@@ -75,6 +75,18 @@ std::vector<std::string> PlainFiles(const Folder& folder, std::size_t most) {
   return names;
 }
 
+std::string ReadableFile::ReadStart(std::size_t most) const {
+  std::string bytes(static_cast<std::size_t>(std::min<std::uint64_t>(handle_->size, most)), '\0');
+  std::size_t got = 0;
+  while (got < bytes.size()) {
+    const std::size_t n = ReadAt(got, bytes.data() + got, bytes.size() - got);
+    if (n == 0) break;
+    got += n;
+  }
+  bytes.resize(got);
+  return bytes;
+}
+
 std::uint64_t ReadableFile::Size() const { return handle_->size; }
 
 std::size_t ReadableFile::ReadAt(std::uint64_t offset, char* buffer, std::size_t size) const {

@@ -29,6 +29,8 @@ class ReadableFile {
   std::uint64_t Size() const;
   // Up to size bytes from the offset; 0 at the end.
   std::size_t ReadAt(std::uint64_t offset, char* buffer, std::size_t size) const;
+  // The file's first bytes, at most `most` of them (fewer where it ends).
+  std::string ReadStart(std::size_t most) const;
 
   struct Handle;  // the platform's own
 

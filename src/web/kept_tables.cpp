@@ -62,14 +62,7 @@ void KeptTables::CopyShipped(const platform::Folder& kept, const std::string& fi
   try {
     const platform::ReadableFile shipped(game_, file);
     if (shipped.Size() > kLargestShipped) throw OutOfMemoryError();
-    content.resize(static_cast<std::size_t>(shipped.Size()));
-    std::size_t got = 0;
-    while (got < content.size()) {
-      const std::size_t n = shipped.ReadAt(got, content.data() + got, content.size() - got);
-      if (n == 0) break;
-      got += n;
-    }
-    content.resize(got);
+    content = shipped.ReadStart(static_cast<std::size_t>(kLargestShipped));
   } catch (const Error& error) {
     if (error.number() == 2) return;  // nothing shipped: the command starts afresh
     throw;

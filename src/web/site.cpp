@@ -163,9 +163,8 @@ std::string Site::Panel() const {
   for (const std::string& name : names) {
     const bool is_kept = std::binary_search(kept_names.begin(), kept_names.end(), name);
     try {
-      const platform::ReadableFile file(is_kept ? *kept : setup_.movie_folder, name);
-      std::string head(static_cast<std::size_t>(std::min<std::uint64_t>(file.Size(), kPanelHead)), '\0');
-      head.resize(file.ReadAt(0, head.data(), head.size()));
+      const std::string head =
+          platform::ReadableFile(is_kept ? *kept : setup_.movie_folder, name).ReadStart(kPanelHead);
       if (std::optional<std::vector<std::string>> rows = PanelRows(name, head, setup_.coding)) {
         files.push_back(PanelFile{name, is_kept, std::move(*rows)});
       }
@@ -186,16 +185,8 @@ Response Site::MovieFile(std::string_view name) const {
 
 std::optional<std::string> Site::ReadBatchFile(const std::string& name) const {
   try {
-    const platform::ReadableFile file(setup_.movie_folder, std::string(kBatchFolder) + "/" + name);
-    std::string content(static_cast<std::size_t>(std::min<std::uint64_t>(file.Size(), kBatchLimit + 1)), '\0');
-    std::size_t got = 0;
-    while (got < content.size()) {
-      const std::size_t n = file.ReadAt(got, content.data() + got, content.size() - got);
-      if (n == 0) break;
-      got += n;
-    }
-    content.resize(got);
-    return content;
+    return platform::ReadableFile(setup_.movie_folder, std::string(kBatchFolder) + "/" + name)
+        .ReadStart(kBatchLimit + 1);
   } catch (const Error&) {
     return std::nullopt;
   }
