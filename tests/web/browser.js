@@ -214,7 +214,7 @@ const cases = [
     }),
     // The shipped table, which the first entry starts from.
     files: { "highscores.txt": programWrites(["hs_eintrag", "highscores.txt", "Zoe", "500"], "highscores.txt") },
-    check(folder, result, server, data) {
+    async check(folder, result, server, data, browser) {
       assert.deepEqual(result.seen, { n1: "Zoe", n2: "Anna" });
       const kept = path.join(data, "scores-web", crypto.createHash("sha256").update(fs.realpathSync(folder)).digest("hex"));
       assert.match(fs.readFileSync(path.join(kept, "highscores.txt"), "latin1"), /^&n1=Zoe&p1=500&[^\r]*\r\n&n2=Anna&p2=120&/);
@@ -222,6 +222,16 @@ const cases = [
       assert.deepEqual(fs.readdirSync(folder).sort(), ["game.swf", "highscores.txt"]);
       assert.ok(result.notice.endsWith(`aufbewahrt: ${kept}`), result.notice);
       assert.match(server.stderr(), /the movie's folder cannot be written; its tables are kept in /);
+      // The panel shows the kept copy as kept, and downloads it.
+      const { tab } = await watchedTab(browser, { width: 1024, height: 700 });
+      await tab.goto(server.address);
+      await tab.locator("#tables summary").click();
+      await tab.locator("#panel h2").first().waitFor();
+      assert.deepEqual(await tab.locator("#panel h2").allInnerTexts(), ["highscores.txt (aufbewahrt) herunterladen"]);
+      assert.ok((await tab.locator("#panel .where").first().innerText()).endsWith(kept));
+      const [download] = await Promise.all([tab.waitForEvent("download"), tab.locator("#panel h2 a").click()]);
+      assert.deepEqual(fs.readFileSync(await download.path()), fs.readFileSync(path.join(kept, "highscores.txt")));
+      await tab.close();
     },
   },
   {
@@ -675,7 +685,7 @@ async function main() {
         } else {
           const result = await play(browser, server.address);
           assert.deepEqual(result.failures, [], "the page ran without errors or refusals");
-          c.check(folder, result, server, data);
+          await c.check(folder, result, server, data, browser);
         }
         console.log(`ok   ${c.name}`);
       } catch (error) {

@@ -108,6 +108,7 @@ async function fillPanel() {
   if (content.files.length === 0) parts.push(element("p", "Noch keine Bestenlisten."));
   for (const file of content.files) {
     const heading = element("h2", file.name + " ");
+    if (file.kept) heading.append(element("span", "(aufbewahrt) ", "where"));
     const link = element("a", "herunterladen");
     link.href = encodeURIComponent(file.name);
     link.download = file.name;
