@@ -28,8 +28,13 @@ class ReadOnlyFolder {
       fs::permissions(folder_, fs::perms(0555));
       return;
     }
-    static const bool own_namespace =
-        ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+    // Where "/" is no mount point (a chroot) it cannot be made private, and
+    // the mount may show outside the test until its unmount at the end.
+    static const bool own_namespace = [] {
+      if (::unshare(CLONE_NEWNS) != 0) return false;
+      ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr);
+      return true;
+    }();
     const char* at = folder_.c_str();
     if (!own_namespace || ::mount(at, at, nullptr, MS_BIND, nullptr) != 0 ||
         ::mount(nullptr, at, nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0) {
