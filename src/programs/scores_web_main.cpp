@@ -97,12 +97,7 @@ int ServeShelf(const web::WebOptions& options) {
     }
     return running->address();
   };
-  std::optional<platform::ListeningSocket> socket;
-  try {
-    socket.emplace(options.port);
-  } catch (const Error& error) {
-    throw Error(error.number(), "cannot listen on 127.0.0.1:%s: " + error.text(), std::to_string(options.port));
-  }
+  const std::unique_ptr<platform::ListeningSocket> socket = web::Listen(options.port);
   const std::uint16_t port = socket->port();
   const std::filesystem::path folder = std::filesystem::absolute(options.movie).lexically_normal();
   const std::string title = (folder.has_filename() ? folder : folder.parent_path()).filename().string();

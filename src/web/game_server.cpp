@@ -18,14 +18,17 @@ std::string NewSecret() {
   return hex;
 }
 
-GameServer::GameServer(MovieSource movie, const std::string& ruffle_folder, std::uint16_t port)
-    : folder_(movie.folder) {
-  std::optional<platform::ListeningSocket> socket;
+std::unique_ptr<platform::ListeningSocket> Listen(std::uint16_t port) {
   try {
-    socket.emplace(port);
+    return std::make_unique<platform::ListeningSocket>(port);
   } catch (const Error& error) {
     throw Error(error.number(), "cannot listen on 127.0.0.1:%s: " + error.text(), std::to_string(port));
   }
+}
+
+GameServer::GameServer(MovieSource movie, const std::string& ruffle_folder, std::uint16_t port)
+    : folder_(movie.folder) {
+  const std::unique_ptr<platform::ListeningSocket> socket = Listen(port);
   const std::uint16_t listening = socket->port();
   site_ = std::make_unique<Site>(SiteSetup{
       .secret = NewSecret(),

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/web_platform.h"
 #include "web/http_server.h"
 #include "web/movie_source.h"
 #include "web/site.h"
@@ -31,6 +32,10 @@ class GameServer {
   std::string address_;
   std::unique_ptr<HttpServer> server_;  // last: stops before the site goes
 };
+
+// A socket listening on 127.0.0.1 at the port (0: a free one); one that
+// cannot be had raises the program's Error, which names the port.
+std::unique_ptr<platform::ListeningSocket> Listen(std::uint16_t port);
 
 // A random secret of 128 bits, in hex.
 std::string NewSecret();

@@ -2,7 +2,6 @@
 
 #include "common/error.h"
 #include "web/page.h"
-#include "web/request_rules.h"
 
 namespace scores::web {
 namespace {
@@ -20,18 +19,9 @@ Response Text(int status, std::string_view content_type, std::string body) {
 Response ShelfSite::Answer(const Request& request) const {
   bool page = false;
   Response response = [&] {
-    if (request.repeated_header) return Text(400, "text/plain; charset=utf-8", "Host may come once only.\n");
-    if (!HostAllowed(request.host, setup_.port)) {
-      return Text(403, "text/plain; charset=utf-8", "This server answers to 127.0.0.1 only.\n");
-    }
-    const std::optional<std::string_view> rest = PathUnderSecret(request.path, setup_.secret);
-    if (!rest) {
-      if (request.path.size() > 1 && SameSecret(std::string_view(request.path).substr(1), setup_.secret)) {
-        Response moved = Text(308, "text/plain; charset=utf-8", "\n");
-        moved.headers.emplace_back("Location", request.path + "/");
-        return moved;
-      }
-      return Text(404, "text/plain; charset=utf-8", "Not found.\n");
+    std::string_view rest;
+    if (std::optional<Response> refused = Site::RefusedOutright(request, setup_.port, setup_.secret, rest)) {
+      return *refused;
     }
     if (request.method != "GET" && request.method != "HEAD") {
       Response refused = Text(405, "text/plain; charset=utf-8", "Only GET and HEAD.\n");
@@ -39,7 +29,7 @@ Response ShelfSite::Answer(const Request& request) const {
       return refused;
     }
     const std::string own(kOwnFolder);
-    if (rest->empty()) {
+    if (rest.empty()) {
       page = true;
       std::vector<ShelfItem> items;
       for (const ShelfGame& game : ScanShelf(setup_.folder)) items.push_back({game.name, game.version, game.projector});
@@ -47,8 +37,8 @@ Response ShelfSite::Answer(const Request& request) const {
       answer.headers.emplace_back("Content-Security-Policy", std::string(PagePolicy()));
       return answer;
     }
-    if (*rest == own + "shelf.css") return Text(200, "text/css; charset=utf-8", std::string(ShelfStyle()));
-    if (const std::string play = own + "play/"; rest->starts_with(play)) return Play(rest->substr(play.size()));
+    if (rest == own + "shelf.css") return Text(200, "text/css; charset=utf-8", std::string(ShelfStyle()));
+    if (const std::string play = own + "play/"; rest.starts_with(play)) return Play(rest.substr(play.size()));
     return Text(404, "text/plain; charset=utf-8", "Not found.\n");
   }();
   Site::AddCommonHeaders(response, request, page);

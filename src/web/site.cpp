@@ -44,45 +44,53 @@ bool Reads(const Request& request) { return request.method == "GET" || request.m
 Response Site::Answer(const Request& request) const {
   bool page = false;
   Response response = [&] {
-    // Which of two values counts is up to each reader: neither does.
-    if (request.repeated_header) return Status(400, "Host, Origin and Sec-Fetch-Site may come once only.");
-    if (!HostAllowed(request.host, setup_.port)) return Status(403, "This server answers to 127.0.0.1 only.");
-    const std::optional<std::string_view> rest = PathUnderSecret(request.path, setup_.secret);
-    if (!rest) {
-      if (request.path.size() > 1 && SameSecret(std::string_view(request.path).substr(1), setup_.secret)) {
-        Response moved = Status(308, "");
-        moved.headers.emplace_back("Location", request.path + "/");
-        return moved;
-      }
-      return Status(404, "Not found.");
-    }
+    std::string_view rest;
+    if (std::optional<Response> refused = RefusedOutright(request, setup_.port, setup_.secret, rest)) return *refused;
     const std::string own = std::string(kOwnFolder);
-    if (*rest == own + "exec") return Command(request);
+    if (rest == own + "exec") return Command(request);
     if (!Reads(request)) {
       Response refused = Status(405, "Only GET and HEAD.");
       refused.headers.emplace_back("Allow", "GET, HEAD");
       return refused;
     }
-    if (rest->empty()) {
+    if (rest.empty()) {
       page = true;
       Response answer = Text("text/html; charset=utf-8", PageHtml(setup_.movie_name));
       answer.headers.emplace_back("Content-Security-Policy", std::string(PagePolicy()));
       return answer;
     }
-    if (*rest == own + "page.js") return Text("text/javascript; charset=utf-8", std::string(PageScript()));
-    if (*rest == own + "page.css") return Text("text/css; charset=utf-8", std::string(PageStyle()));
-    if (*rest == own + "tables") return Text("application/json", Panel());
-    if (const std::string ruffle = own + "ruffle/"; rest->starts_with(ruffle)) {
+    if (rest == own + "page.js") return Text("text/javascript; charset=utf-8", std::string(PageScript()));
+    if (rest == own + "page.css") return Text("text/css; charset=utf-8", std::string(PageStyle()));
+    if (rest == own + "tables") return Text("application/json", Panel());
+    if (const std::string ruffle = own + "ruffle/"; rest.starts_with(ruffle)) {
       if (!setup_.ruffle) return Status(404, "Not found.");
-      return File(*setup_.ruffle, rest->substr(ruffle.size()));
+      return File(*setup_.ruffle, rest.substr(ruffle.size()));
     }
-    if (setup_.movie_bytes && *rest == setup_.movie_name) {
+    if (setup_.movie_bytes && rest == setup_.movie_name) {
       return Text(ContentType(setup_.movie_name), *setup_.movie_bytes);
     }
-    return MovieFile(*rest);
+    return MovieFile(rest);
   }();
   AddCommonHeaders(response, request, page);
   return response;
+}
+
+std::optional<Response> Site::RefusedOutright(const Request& request, std::uint16_t port, std::string_view secret,
+                                              std::string_view& rest) {
+  // Which of two values counts is up to each reader: neither does.
+  if (request.repeated_header) return Status(400, "Host, Origin and Sec-Fetch-Site may come once only.");
+  if (!HostAllowed(request.host, port)) return Status(403, "This server answers to 127.0.0.1 only.");
+  const std::optional<std::string_view> under = PathUnderSecret(request.path, secret);
+  if (!under) {
+    if (request.path.size() > 1 && SameSecret(std::string_view(request.path).substr(1), secret)) {
+      Response moved = Status(308, "");
+      moved.headers.emplace_back("Location", request.path + "/");
+      return moved;
+    }
+    return Status(404, "Not found.");
+  }
+  rest = *under;
+  return std::nullopt;
 }
 
 void Site::AddCommonHeaders(Response& response, const Request& request, bool page) {

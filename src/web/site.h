@@ -68,6 +68,11 @@ class Site {
   // What every answer carries, the page's own policy or the policy of a
   // file that must not run.
   static void AddCommonHeaders(Response& response, const Request& request, bool page);
+  // The answer to a request refused before its path is looked at (a
+  // repeated header, another host, no secret or a wrong one); otherwise
+  // nothing, and rest is the path under the secret.
+  static std::optional<Response> RefusedOutright(const Request& request, std::uint16_t port, std::string_view secret,
+                                                 std::string_view& rest);
 
   // Where a refused exec is told (one line each); standard error by default.
   void set_log(std::function<void(const std::string&)> log) { log_ = std::move(log); }
