@@ -10,8 +10,8 @@ namespace {
 
 std::vector<std::string> AllLines(std::string_view content) {
   std::vector<std::string> lines;
-  LineReader reader(content);
-  while (!reader.AtEnd()) lines.emplace_back(reader.Next());
+  std::string_view rest = FileText(content);
+  while (!rest.empty()) lines.emplace_back(TakeLine(rest));
   return lines;
 }
 
@@ -43,19 +43,19 @@ TEST(LineReader, SplitsAtCrAndCrLfOnly) {
 }
 
 TEST(LineReader, ReadsEmptyLinesPastTheEnd) {
-  LineReader reader("only\r\n");
-  EXPECT_EQ(reader.Next(), "only");
-  EXPECT_TRUE(reader.AtEnd());
-  EXPECT_EQ(reader.Next(), "");
-  EXPECT_EQ(reader.Next(), "");
+  std::string_view rest = FileText("only\r\n");
+  EXPECT_EQ(TakeLine(rest), "only");
+  EXPECT_TRUE(rest.empty());
+  EXPECT_EQ(TakeLine(rest), "");
+  EXPECT_EQ(TakeLine(rest), "");
 }
 
 TEST(LineReader, ReadsALineOfAnyLength) {
   const std::string long_line(3'000'000, 'x');
   const std::string content = long_line + "\r\nnext";
-  LineReader reader(content);
-  EXPECT_EQ(reader.Next().size(), long_line.size());
-  EXPECT_EQ(reader.Next(), "next");
+  std::string_view rest = FileText(content);
+  EXPECT_EQ(TakeLine(rest).size(), long_line.size());
+  EXPECT_EQ(TakeLine(rest), "next");
 }
 
 }  // namespace

@@ -58,7 +58,7 @@ std::optional<std::int32_t> ParseDecimal(std::string_view s) {
 
 }  // namespace
 
-std::int32_t ParseNumber(std::string_view text) {
+std::int32_t ParseAnyNumber(std::string_view text) {
   std::string_view s = text;
   while (s.starts_with(' ')) s.remove_prefix(1);
   const std::size_t prefix = HexPrefixLength(s);

@@ -24,6 +24,9 @@ TEST(ParseNumber, AcceptsDecimalAndHexadecimalForms) {
       {"+7", 7},
       {"-0", 0},
       {"007", 7},
+      {"999999999", 999999999},  // the longest read inline
+      {"1000000000", 1000000000},
+      {"000000000042", 42},
       {"   42", 42},
       {"2147483647", 2147483647},
       {"-2147483648", std::numeric_limits<std::int32_t>::min()},

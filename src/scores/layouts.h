@@ -20,6 +20,19 @@ struct FieldWord {
 // everything else about their files.
 using TableLayout = std::span<const FieldWord>;
 
+// What a layout holds at most, so that a row's heads are put together and
+// compared in a few machine words.
+inline constexpr std::size_t kMostFields = 8;
+inline constexpr std::size_t kLongestFieldWord = 7;
+
+constexpr bool WithinLimits(TableLayout layout) {
+  if (layout.size() > kMostFields) return false;
+  for (const FieldWord& f : layout) {
+    if (f.word.size() > kLongestFieldWord) return false;
+  }
+  return true;
+}
+
 // Whether the layout has a field of that kind.
 constexpr bool HasField(TableLayout layout, Field field) {
   for (const FieldWord& f : layout) {
@@ -34,5 +47,7 @@ inline constexpr FieldWord kFirstKindLayout[] = {{"n", Field::kName}, {"p", Fiel
 // Name, points, time and date: &name7=Anna&punkte7=12&zeit7=95&datum7=14.12.2001
 inline constexpr FieldWord kSecondKindLayout[] = {
     {"name", Field::kName}, {"punkte", Field::kPoints}, {"zeit", Field::kTime}, {"datum", Field::kDate}};
+
+static_assert(WithinLimits(kFirstKindLayout) && WithinLimits(kSecondKindLayout));
 
 }  // namespace scores

@@ -6,16 +6,6 @@
 namespace scores {
 namespace {
 
-// The decimal digits of a place from 1 to 999, without a library call: a
-// load compares hundreds of them.
-std::string_view PlaceDigits(int place, char (&digits)[3]) {
-  std::size_t size = 0;
-  if (place >= 100) digits[size++] = static_cast<char>('0' + place / 100 % 10);
-  if (place >= 10) digits[size++] = static_cast<char>('0' + place / 10 % 10);
-  digits[size++] = static_cast<char>('0' + place % 10);
-  return {digits, size};
-}
-
 const char* FindAmpersand(const char* from, const char* end) {
   if (from == end) return end;  // an empty line may have no data at all
   const void* found = std::memchr(from, '&', static_cast<std::size_t>(end - from));
@@ -40,8 +30,8 @@ bool HasKey(const char* pair, std::size_t size, std::string_view word, std::stri
 
 void ExtractValues(std::string_view line, std::span<const std::string_view> words, int place,
                    std::span<std::string_view> values) {
-  char digits[3];
-  const std::string_view number = PlaceDigits(place, digits);
+  const PlaceEnd place_end(place);
+  const std::string_view number = place_end.digits();
   std::fill(values.begin(), values.end(), std::string_view());
   const std::size_t count = words.size();
   unsigned found = 0;

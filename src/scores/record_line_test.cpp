@@ -35,9 +35,32 @@ TEST(ExtractValue, FindsAForgedHeadInsideACutName) {
   EXPECT_EQ(ExtractValue("&p3=", "&n3=x&p3=2147483647&p3=5&d3="), "2147483647");
 }
 
-TEST(Head, IsAmpersandWordPlaceEquals) {
-  EXPECT_EQ(Head("n", 7).text(), "&n7=");
-  EXPECT_EQ(Head("punkte", 100).text(), "&punkte100=");
+TEST(PutHead, WritesAmpersandWordPlaceEquals) {
+  struct Case {
+    std::string_view word;
+    int place;
+    std::string_view head;
+  };
+  const Case cases[] = {
+      {"n", 7, "&n7="}, {"d", 10, "&d10="}, {"punkte", 100, "&punkte100="}, {"abcdefg", 999, "&abcdefg999="}};
+  for (const Case& c : cases) {
+    char text[32];
+    const char* const end = PutHead(text, HeadStart(c.word), PlaceEnd(c.place));
+    EXPECT_EQ(std::string_view(text, static_cast<std::size_t>(end - text)), c.head);
+    EXPECT_EQ(PlaceEnd(c.place).digits(), std::to_string(c.place));
+  }
+}
+
+TEST(PlaceEnd, AdvancesThroughEveryPlace) {
+  PlaceEnd end(1);
+  for (int place = 1; place < 999; ++place) {
+    end.Advance();
+    const PlaceEnd made(place + 1);
+    ASSERT_EQ(end.digits(), made.digits()) << place + 1;
+    ASSERT_EQ(end.size, made.size);
+    ASSERT_EQ(end.bytes, made.bytes);
+    ASSERT_EQ(end.mask, made.mask);
+  }
 }
 
 }  // namespace

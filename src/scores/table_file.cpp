@@ -7,6 +7,7 @@
 #include "common/line_reader.h"
 #include "common/number.h"
 #include "scores/record_line.h"
+#include "scores/written_line.h"
 
 namespace scores {
 
@@ -20,25 +21,27 @@ char* Put(char* out, std::string_view text) {
 }  // namespace
 
 std::string FormatTable(TableLayout layout, const ScoreTable& table) {
+  HeadStart starts[kMostFields];
+  for (std::size_t i = 0; i < layout.size(); ++i) starts[i] = HeadStart(layout[i].word);
   // One buffer for the whole file, written through a cursor: the texts plus
   // at most this many bytes per pair ("&", the word, the place, "=", a
-  // number) and the line end per row.
-  std::size_t longest_word = 0;
-  for (const FieldWord& field : layout) longest_word = std::max(longest_word, field.word.size());
-  const std::size_t row_frame = layout.size() * (1 + longest_word + 3 + 1 + 11) + 2;
+  // number) and the line end per row, and the bytes a head may write beyond
+  // its end.
+  const std::size_t row_frame = layout.size() * (1 + kLongestFieldWord + 3 + 1 + 11) + 2;
   constexpr std::string_view kClosingLine = "&ok=1\r\n";
-  std::size_t size = kClosingLine.size();
+  std::size_t size = kClosingLine.size() + 8;
   for (int place = 1; place <= kPlaces; ++place) {
     size += table.at(place).name.size() + table.at(place).date.size() + row_frame;
   }
   std::string content;
   content.resize_and_overwrite(size, [&](char* const start, std::size_t) {
     char* out = start;
-    for (int place = 1; place <= kPlaces; ++place) {
+    PlaceEnd place_end(1);
+    for (int place = 1; place <= kPlaces; ++place, place_end.Advance()) {
       const ScoreEntry& row = table.at(place);
-      for (const FieldWord& field : layout) {
-        out = PutHead(out, field.word, place);
-        switch (field.field) {
+      for (std::size_t i = 0; i < layout.size(); ++i) {
+        out = PutHead(out, starts[i], place_end);
+        switch (layout[i].field) {
           case Field::kName: out = Put(out, row.name); break;
           case Field::kPoints: out = PutNumber(out, row.points); break;
           case Field::kTime: out = PutNumber(out, row.time); break;
@@ -54,29 +57,49 @@ std::string FormatTable(TableLayout layout, const ScoreTable& table) {
   return content;
 }
 
-ScoreTable ParseTable(TableLayout layout, std::string content) {
-  constexpr std::size_t kMostFields = 8;
+namespace {
+
+// The table of a content, each line read by a WrittenLineReader where it can
+// (when written_first) and by the general field search where not.
+ScoreTable ReadTable(TableLayout layout, std::string content, bool written_first) {
   std::string_view words[kMostFields];
-  std::string_view values[kMostFields];
+  // One more value than fields, always empty: where a field the layout lacks
+  // is taken from.
+  std::string_view values[kMostFields + 1];
   const std::size_t count = std::min(layout.size(), kMostFields);
-  for (std::size_t i = 0; i < count; ++i) words[i] = layout[i].word;
+  std::size_t value_of[4] = {count, count, count, count};  // the index of each Field's value
+  for (std::size_t i = 0; i < count; ++i) {
+    words[i] = layout[i].word;
+    value_of[static_cast<std::size_t>(layout[i].field)] = i;
+  }
+  const std::size_t name = value_of[static_cast<std::size_t>(Field::kName)];
+  const std::size_t points = value_of[static_cast<std::size_t>(Field::kPoints)];
+  const std::size_t time = value_of[static_cast<std::size_t>(Field::kTime)];
+  const std::size_t date = value_of[static_cast<std::size_t>(Field::kDate)];
+  const WrittenLineReader written(layout.first(count));
+
   ScoreTable table(std::move(content));
-  LineReader reader(table.content());
-  for (int place = 1; place <= kPlaces; ++place) {
-    ExtractValues(reader.Next(), {words, count}, place, {values, count});
-    ScoreEntry row;
-    for (std::size_t i = 0; i < count; ++i) {
-      const std::string_view value = values[i];
-      switch (layout[i].field) {
-        case Field::kName: row.name = value; break;
-        case Field::kPoints: row.points = ParseNumber(value); break;
-        case Field::kTime: row.time = ParseNumber(value); break;
-        case Field::kDate: row.date = value; break;
-      }
+  std::string_view rest = FileText(table.content());
+  PlaceEnd place_end(1);
+  for (int place = 1; place <= kPlaces; ++place, place_end.Advance()) {
+    if (!written_first || !written.Read(rest, place_end, {values, count})) {
+      ExtractValues(TakeLine(rest), {words, count}, place, {values, count});
     }
+    // Points before time, the order of both layouts' fields.
+    ScoreEntry row{.name = values[name], .date = values[date]};
+    if (points != count) row.points = ParseNumber(values[points]);
+    if (time != count) row.time = ParseNumber(values[time]);
     table.SetRead(place, row);  // views of the content the table keeps
   }
   return table;
+}
+
+}  // namespace
+
+ScoreTable ParseTable(TableLayout layout, std::string content) { return ReadTable(layout, std::move(content), true); }
+
+ScoreTable ParseTableBySearch(TableLayout layout, std::string content) {
+  return ReadTable(layout, std::move(content), false);
 }
 
 }  // namespace scores

@@ -17,4 +17,9 @@ std::string FormatTable(TableLayout layout, const ScoreTable& table);
 // raises the conversion error.
 ScoreTable ParseTable(TableLayout layout, std::string content);
 
+// What ParseTable gives, table or error, found by the general field search in
+// every line instead of taking the lines this program writes the quick way:
+// the rule that the quick way keeps, for the tests that hold the two to it.
+ScoreTable ParseTableBySearch(TableLayout layout, std::string content);
+
 }  // namespace scores

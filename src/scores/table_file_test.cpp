@@ -80,6 +80,63 @@ TEST(ParseTable, IgnoresTheClosingLineAndAnythingAfterIt) {
   EXPECT_EQ(table.at(100).name, "p100");
 }
 
+// The quick reading of written lines and the general search give the same
+// table, or the same report, for files near the written form: each case
+// changes one line of a saved table the way another program or a hand might.
+TEST(ParseTable, ReadsEveryLineAsTheFieldSearchDoes) {
+  const std::string good = FormatTable(kFirst, Numbered());
+  const std::string line7 = "&n7=p7&p7=993&d7=d7\r\n";
+  ASSERT_NE(good.find(line7), std::string::npos);
+  const auto with_line7 = [&](const std::string& line) {
+    return std::string(good).replace(good.find(line7), line7.size(), line);
+  };
+  ScoreTable undated_table = Numbered();
+  undated_table.Set(100, {"p100", 900, 0, ""});
+  const std::string undated = FormatTable(kFirst, undated_table);
+  struct Case {
+    std::string name;
+    std::string content;
+    std::string name7;  // what place 7 reads, or the subject of the report
+  };
+  const Case cases[] = {
+      {"as written", good, "p7"},
+      {"fields in another order", with_line7("&d7=d7&p7=993&n7=x\r\n"), "x"},
+      {"a pair more after the last", with_line7("&n7=x&p7=993&d7=d7&n7=y\r\n"), "x"},
+      {"a pair more in front", with_line7("&p7=5&n7=x&p7=993&d7=d7\r\n"), "x"},
+      {"the heads of another place", with_line7("&n8=x&p8=1&d8=\r\n"), "''"},
+      {"a head in capitals", with_line7("&N7=x&p7=993&d7=d7\r\n"), ""},
+      {"a value with = in it", with_line7("&n7=a=b&p7=993&d7=d=7\r\n"), "a=b"},
+      {"a line without its CR", with_line7("&n7=x&p7=993&d7=d7\n"), "''"},  // line 8 reads line 9
+      {"CR alone", with_line7("&n7=x&p7=993&d7=d7\r"), "x"},
+      {"two LFs after the CR", with_line7("&n7=x&p7=993&d7=d7\r\n\n"), "x"},
+      {"a score with blanks and zeros", with_line7("&n7=x&p7=  0993&d7=d7\r\n"), "x"},
+      {"a score in hexadecimal", with_line7("&n7=x&p7=$3E1&d7=d7\r\n"), "x"},
+      {"a score too large", with_line7("&n7=x&p7=99999999999&d7=d7\r\n"), "'99999999999'"},
+      {"Ctrl-Z inside a name", with_line7("&n7=x\x1A&p7=993&d7=d7\r\n"), "''"},
+      {"the file ending before place 100's date", good.substr(0, good.find("&d100=")), "p7"},
+      {"the file ending after place 100's date", good.substr(0, good.find("\r\n&ok=1")), "p7"},
+      {"the file ending after an empty date", undated.substr(0, undated.find("\r\n&ok=1")), "p7"},
+      {"fewer than 100 lines", good.substr(0, good.find("&n51=")), "''"},
+  };
+  for (const Case& c : cases) {
+    std::string quick_name7;
+    std::string general_name7;
+    const std::optional<Error> quick = ErrorOf([&] { quick_name7 = ParseTable(kFirst, c.content).at(7).name; });
+    const std::optional<Error> general =
+        ErrorOf([&] { general_name7 = ParseTableBySearch(kFirst, c.content).at(7).name; });
+    ASSERT_EQ(quick.has_value(), general.has_value()) << c.name;
+    if (quick) {
+      EXPECT_EQ(quick->number(), general->number()) << c.name;
+      EXPECT_EQ(quick->text(), general->text()) << c.name;
+      EXPECT_EQ(quick->text(), c.name7 + " ist kein gültiger Integerwert") << c.name;
+    } else {
+      EXPECT_EQ(ParseTable(kFirst, c.content), ParseTableBySearch(kFirst, c.content)) << c.name;
+      EXPECT_EQ(quick_name7, general_name7) << c.name;
+      EXPECT_EQ(quick_name7, c.name7) << c.name;
+    }
+  }
+}
+
 TEST(InsertAt, ShiftsTheRestDownAndDropsPlace100) {
   ScoreTable table = Numbered();
   table.InsertAt(3, {"new", 5, 0, "today"});

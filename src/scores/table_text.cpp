@@ -11,8 +11,13 @@ bool TableTextReader::Take(std::string_view part) {
     part = part.substr(0, end);
     ended_ = true;
   }
-  std::size_t at = text_.size();
   text_ += part;
+  // While the whole text is no longer than the longest line, no line in it is
+  // too long, and a load reads its first hundred lines whatever follows them:
+  // the lines are counted only once the text outgrows that, which a saved
+  // table never does.
+  if (text_.size() <= kLongestLine) return !ended_;
+  std::size_t at = counted_;
   for (;;) {
     if (after_cr_ && at < text_.size()) {
       after_cr_ = false;
@@ -21,7 +26,10 @@ bool TableTextReader::Take(std::string_view part) {
     const std::size_t cr = text_.find('\r', at);
     const std::size_t line_end = cr == std::string::npos ? text_.size() : cr;
     if (line_end - line_start_ > kLongestLine) throw OutOfMemoryError();
-    if (cr == std::string::npos) break;
+    if (cr == std::string::npos) {
+      counted_ = text_.size();
+      break;
+    }
     if (++lines_ == kPlaces) {
       text_.resize(cr);
       ended_ = true;

@@ -3,7 +3,8 @@
 // The part of a table file that a load reads: its first hundred lines (a line
 // runs to a CR, an LF right after the CR is skipped, a Ctrl-Z byte ends the
 // file), taken in parts as the file is read, so that memory stays bounded
-// whatever stands at the name. What follows the hundredth line is never
+// whatever stands at the name. A file no longer than the longest line is
+// taken whole; of a longer one, what follows the hundredth line is never
 // read.
 
 #include <cstddef>
@@ -26,6 +27,7 @@ class TableTextReader {
 
  private:
   std::string text_;
+  std::size_t counted_ = 0;  // where the lines are counted up to
   std::size_t line_start_ = 0;
   int lines_ = 0;
   bool after_cr_ = false;  // the last byte taken ended a line

@@ -1,12 +1,10 @@
 #include "support/reference_forms.h"
 
 #include "common/number.h"
-#include "scores/record_line.h"
 
 namespace scores {
 
-Head::Head(std::string_view word, int place)
-    : size_(static_cast<std::size_t>(PutHead(text_, word.substr(0, sizeof text_ - 5), place) - text_)) {}
+Head::Head(std::string_view word, int place) : text_("&" + std::string(word) + std::to_string(place) + "=") {}
 
 std::string_view ExtractValue(std::string_view head, std::string_view line) {
   const std::size_t found = line.find(head);

@@ -17,11 +17,10 @@ namespace scores {
 class Head {
  public:
   Head(std::string_view word, int place);
-  std::string_view text() const { return {text_, size_}; }
+  std::string_view text() const { return text_; }
 
  private:
-  char text_[32];
-  std::size_t size_;
+  std::string text_;
 };
 
 // The value behind the first occurrence of the head, up to the next "&" or the
