@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cassert>
 #include <cstdint>
 #include <forward_list>
 #include <functional>
@@ -64,6 +65,14 @@ class ScoreTable {
   void SetRead(int place, const ScoreEntry& row) {
     rows_[static_cast<std::size_t>(place - 1)] = {
         .name = Keep(row.name), .points = row.points, .time = row.time, .date = Keep(row.date)};
+  }
+
+  // Sets a row whose texts are views of the content, as a load reads them
+  // (Keep need not look). Inline: a load sets all 100.
+  void SetViewing(int place, const ScoreEntry& row) {
+    assert(row.name.empty() || Holds(row.name));
+    assert(row.date.empty() || Holds(row.date));
+    rows_[static_cast<std::size_t>(place - 1)] = row;
   }
 
   // Puts the row at the place, moving that place and all below it one place

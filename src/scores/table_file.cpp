@@ -89,7 +89,7 @@ ScoreTable ReadTable(TableLayout layout, std::string content, bool written_first
     ScoreEntry row{.name = values[name], .date = values[date]};
     if (points != count) row.points = ParseNumber(values[points]);
     if (time != count) row.time = ParseNumber(values[time]);
-    table.SetRead(place, row);  // views of the content the table keeps
+    table.SetViewing(place, row);
   }
   return table;
 }

@@ -62,25 +62,34 @@ class WrittenLineReader {
   }
 
  private:
-  // The first "&" or CR from at on, or the end. Eight bytes at a time where
+  // The first "&" or CR from at on, or the end. A value of a saved table is
+  // mostly short, and its first 64 bytes are looked at eight at a time where
   // the machine is little-endian: a byte of the block xor "&" (or CR) is zero
-  // where the block holds one, and the lowest byte that the zero test flags is
-  // the first such byte (a borrow flags only bytes above a zero byte).
+  // where the block holds one, and the lowest byte that the zero test flags
+  // is the first such byte (a borrow flags only bytes above a zero byte). A
+  // longer value is left to the C library, quicker over many bytes: the next
+  // "&", then a CR before it.
   static const char* ValueEnd(const char* at, const char* const end) {
     if constexpr (std::endian::native == std::endian::little) {
       constexpr std::uint64_t kOnes = 0x0101010101010101u;
       constexpr std::uint64_t kHighs = kOnes * 0x80;
-      for (; end - at >= 8; at += 8) {
-        std::uint64_t block;
-        std::memcpy(&block, at, sizeof block);
-        const std::uint64_t ampersands = block ^ (kOnes * '&');
-        const std::uint64_t crs = block ^ (kOnes * '\r');
+      for (int block = 0; block < 8 && end - at >= 8; ++block, at += 8) {
+        std::uint64_t bytes;
+        std::memcpy(&bytes, at, sizeof bytes);
+        const std::uint64_t ampersands = bytes ^ (kOnes * '&');
+        const std::uint64_t crs = bytes ^ (kOnes * '\r');
         const std::uint64_t found = (((ampersands - kOnes) & ~ampersands) | ((crs - kOnes) & ~crs)) & kHighs;
         if (found != 0) return at + std::countr_zero(found) / 8;
       }
     }
-    while (at != end && *at != '&' && *at != '\r') ++at;
-    return at;
+    const char* const ampersand = Find(at, end, '&');
+    return Find(at, ampersand, '\r');
+  }
+
+  static const char* Find(const char* at, const char* end, char c) {
+    if (at == end) return end;
+    const void* found = std::memchr(at, c, static_cast<std::size_t>(end - at));
+    return found != nullptr ? static_cast<const char*>(found) : end;
   }
 
   std::array<HeadStart, kMostFields> starts_;
