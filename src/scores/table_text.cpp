@@ -14,8 +14,8 @@ bool TableTextReader::Take(std::string_view part) {
   text_ += part;
   // While the whole text is no longer than the longest line, no line in it is
   // too long, and a load reads its first hundred lines whatever follows them:
-  // the lines are counted only once the text outgrows that, which a saved
-  // table never does.
+  // the lines are counted only once the text outgrows that, which a table of
+  // ordinary names never does.
   if (text_.size() <= kLongestLine) return !ended_;
   std::size_t at = counted_;
   for (;;) {
