@@ -6,12 +6,6 @@
 namespace scores {
 namespace {
 
-const char* FindAmpersand(const char* from, const char* end) {
-  if (from == end) return end;  // an empty line may have no data at all
-  const void* found = std::memchr(from, '&', static_cast<std::size_t>(end - from));
-  return found != nullptr ? static_cast<const char*>(found) : end;
-}
-
 // Whether the pair (the text after its "&") has the key of the word and the
 // place, followed by "=". Compared by hand: the texts are a few bytes long.
 bool HasKey(const char* pair, std::size_t size, std::string_view word, std::string_view number) {
@@ -43,10 +37,10 @@ void ExtractValues(std::string_view line, std::span<const std::string_view> word
   std::size_t next = 0;
   const char* const end = line.data() + line.size();
   const char* at = line.data();
-  if (at != end && *at != '&') at = FindAmpersand(at, end);  // a line this program wrote starts with one
+  if (at != end && *at != '&') at = FindByte(at, end, '&');  // a line this program wrote starts with one
   while (at != end && found != all) {
     const char* const pair = ++at;
-    at = FindAmpersand(at, end);
+    at = FindByte(at, end, '&');
     const auto size = static_cast<std::size_t>(at - pair);
     std::size_t i = next;
     if ((found & (1u << i)) || !HasKey(pair, size, words[i], number)) {

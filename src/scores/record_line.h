@@ -9,6 +9,14 @@
 
 namespace scores {
 
+// The first c from `from` on, or end: the C library's search, which is quick
+// over many bytes. An empty range (a line may have no data) is not searched.
+inline const char* FindByte(const char* from, const char* end, char c) {
+  if (from == end) return end;
+  const void* found = std::memchr(from, c, static_cast<std::size_t>(end - from));
+  return found != nullptr ? static_cast<const char*>(found) : end;
+}
+
 // The mask that keeps the first size bytes of a machine word in memory
 // order, for the parts of a head, which are compared a word at a time.
 template <class Word>

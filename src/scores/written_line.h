@@ -16,11 +16,11 @@
 
 namespace scores {
 
-// Reads lines that hold, for each field of a layout in order, its head for the place
-// and its value, and end with a CR (an LF after it is skipped) or with the
-// text. Such a line holds no "&" but those of its heads, so the values are
-// exactly what ExtractValues finds in it; every other line is left to
-// ExtractValues.
+// Reads lines that hold, for each field of a layout in order, its head for
+// the place and its value, and end with a CR (an LF after it is skipped) or
+// with the text. Such a line holds no "&" but those of its heads, so the
+// values are exactly what ExtractValues finds in it; every other line is
+// left to ExtractValues.
 class WrittenLineReader {
  public:
   // A layout within its limits (layouts.h).
@@ -29,8 +29,9 @@ class WrittenLineReader {
   }
 
   // Where the rest of a file's text (no Ctrl-Z in it) starts with such a line
-  // for the place that place_end ends the heads of, sets values (one per word), moves the rest past the line
-  // and gives true; else gives false with the rest unmoved.
+  // for the place whose heads place_end ends, sets values (one per field),
+  // moves the rest past the line and gives true; else gives false with the
+  // rest unmoved.
   bool Read(std::string_view& rest, const PlaceEnd& place_end, std::span<std::string_view> values) const {
     const char* at = rest.data();
     const char* const text_end = at + rest.size();
@@ -38,9 +39,9 @@ class WrittenLineReader {
       // A head is compared as two words: "&" and the word, then the place's
       // end. Near the end of the text, where they might not fit, the line is
       // left to ExtractValues.
-      if (text_end - at < 12) return false;
       std::uint64_t start;
       std::uint32_t end;
+      if (text_end - at < static_cast<std::ptrdiff_t>(sizeof start + sizeof end)) return false;
       std::memcpy(&start, at, sizeof start);
       std::memcpy(&end, at + starts_[i].size, sizeof end);
       if (((start ^ starts_[i].bytes) & starts_[i].mask) != 0 || ((end ^ place_end.bytes) & place_end.mask) != 0) {
@@ -82,14 +83,7 @@ class WrittenLineReader {
         if (found != 0) return at + std::countr_zero(found) / 8;
       }
     }
-    const char* const ampersand = Find(at, end, '&');
-    return Find(at, ampersand, '\r');
-  }
-
-  static const char* Find(const char* at, const char* end, char c) {
-    if (at == end) return end;
-    const void* found = std::memchr(at, c, static_cast<std::size_t>(end - at));
-    return found != nullptr ? static_cast<const char*>(found) : end;
+    return FindByte(at, FindByte(at, end, '&'), '\r');
   }
 
   std::array<HeadStart, kMostFields> starts_;
