@@ -2,7 +2,7 @@
 # folder SOURCE as raw strings, so that the program carries them. Run by the
 # build whenever one of them changes:
 #   cmake -DSOURCE=src/web/page -DOUTPUT=page_files.cpp -P embed_page.cmake
-set(text "// Made by cmake/embed_page.cmake from the files in src/web/page.\n#include \"web/page_files.h\"\n\nnamespace scores::web {\n")
+set(text "// Made by cmake/embed_page.cmake from the files in src/web/page.\n#include \"web/rules/page_files.h\"\n\nnamespace scores::web {\n")
 foreach(pair "page.html:kPageHtml" "page.css:kPageStyle" "page.js:kPageScript" "shelf.html:kShelfHtml"
              "shelf.css:kShelfStyle")
   string(REPLACE ":" ";" parts "${pair}")

@@ -6,7 +6,7 @@ find_package(PkgConfig REQUIRED)
 pkg_check_modules(MICROHTTPD REQUIRED IMPORTED_TARGET libmicrohttpd>=0.9.75)
 find_program(NPM npm REQUIRED)
 
-add_executable(scores-web src/programs/scores_web_main.cpp src/web/game_server.cpp src/web/http_server.cpp)
+add_executable(scores-web src/programs/scores_web_main.cpp src/web/server/game_server.cpp src/web/server/http_server.cpp)
 target_link_libraries(scores-web PRIVATE scores_web PkgConfig::MICROHTTPD)
 
 set(ruffle_source ${CMAKE_CURRENT_SOURCE_DIR}/src/web/ruffle)

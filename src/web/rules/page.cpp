@@ -1,0 +1,51 @@
+#include "web/rules/page.h"
+
+#include "web/rules/encodings.h"
+#include "web/rules/page_files.h"
+
+namespace scores::web {
+namespace {
+
+std::string Replaced(std::string text, std::string_view mark, std::string_view value) {
+  for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + value.size())) {
+    text.replace(at, mark.size(), value);
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string PageHtml(std::string_view movie_name) {
+  // The movie's address goes in percent-encoded and its name escaped: then
+  // neither holds anything that HTML or the URL would read as markup.
+  std::string html = Replaced(std::string(kPageHtml), "{{own}}", kOwnFolder);
+  html = Replaced(std::move(html), "{{movie}}", PercentEncoded(movie_name));
+  return Replaced(std::move(html), "{{title}}", HtmlEscaped(movie_name));
+}
+
+std::string ShelfHtml(std::string_view title, const std::vector<ShelfItem>& games) {
+  std::string items;
+  for (const ShelfItem& game : games) {
+    items += "<li><a href=\"" + std::string(kOwnFolder) + "play/" + PercentEncoded(game.name) + "\">" +
+             HtmlEscaped(game.name) + "</a><span class=\"about\">Flash " + std::to_string(game.version) +
+             (game.projector ? ", Projektor" : "") + "</span></li>\n";
+  }
+  if (games.empty()) items = "<li class=\"none\">In diesem Ordner liegt kein Spiel.</li>\n";
+  std::string html = Replaced(std::string(kShelfHtml), "{{own}}", kOwnFolder);
+  html = Replaced(std::move(html), "{{title}}", HtmlEscaped(title));
+  return Replaced(std::move(html), "{{games}}", items);
+}
+
+std::string_view ShelfStyle() { return kShelfStyle; }
+
+std::string_view PageStyle() { return kPageStyle; }
+
+std::string_view PageScript() { return kPageScript; }
+
+std::string_view PagePolicy() {
+  return "default-src 'none'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self' 'unsafe-inline'; "
+         "connect-src 'self'; img-src 'self' data: blob:; media-src 'self' data: blob:; font-src 'self' data:; "
+         "worker-src 'self' blob:; form-action 'none'; base-uri 'none'; frame-ancestors 'none'";
+}
+
+}  // namespace scores::web

@@ -1,0 +1,241 @@
+#include "web/server/http_server.h"
+
+#include <microhttpd.h>
+
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "common/ascii_case.h"
+#include "common/error.h"
+#include "platform/web_platform.h"
+#include "web/rules/encodings.h"
+
+namespace scores::web {
+namespace {
+
+constexpr unsigned kHeaderMemory = 32 * 1024;  // request line and headers
+constexpr unsigned kMostConnections = 64;
+constexpr unsigned kIdleSeconds = 10;
+constexpr std::chrono::seconds kLastAnswersTime{2};
+
+// Whether Host, Origin or Sec-Fetch-Site comes more than once: the library's
+// lookup gives the first, a proxy or a browser might take another.
+bool RepeatsAHeader(MHD_Connection* connection) {
+  int counts[3] = {};
+  const MHD_KeyValueIterator count = [](void* cls, MHD_ValueKind, const char* key, const char*) -> MHD_Result {
+    int* seen = static_cast<int*>(cls);
+    const std::string name = AsciiLower(key);
+    for (int i = 0; const char* once : {"host", "origin", "sec-fetch-site"}) {
+      if (name == once) ++seen[i];
+      ++i;
+    }
+    return MHD_YES;
+  };
+  MHD_get_connection_values(connection, MHD_HEADER_KIND, count, counts);
+  return counts[0] > 1 || counts[1] > 1 || counts[2] > 1;
+}
+
+std::string Header(MHD_Connection* connection, const char* name) {
+  const char* value = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, name);
+  return value == nullptr ? std::string() : std::string(value);
+}
+
+MHD_Result Queue(MHD_Connection* connection, const Response& answer) {
+  MHD_Response* response = nullptr;
+  if (answer.file) {
+    auto* file = new std::shared_ptr<platform::ReadableFile>(answer.file);
+    response = MHD_create_response_from_callback(
+        answer.file->Size(), 64 * 1024,
+        [](void* cls, std::uint64_t position, char* buffer, std::size_t size) -> ssize_t {
+          try {
+            const std::size_t got =
+                (*static_cast<std::shared_ptr<platform::ReadableFile>*>(cls))->ReadAt(position, buffer, size);
+            return got == 0 ? MHD_CONTENT_READER_END_OF_STREAM : static_cast<ssize_t>(got);
+          } catch (...) {
+            return MHD_CONTENT_READER_END_WITH_ERROR;
+          }
+        },
+        file, [](void* cls) { delete static_cast<std::shared_ptr<platform::ReadableFile>*>(cls); });
+    if (response == nullptr) delete file;
+  } else {
+    response = MHD_create_response_from_buffer(answer.body.size(), const_cast<char*>(answer.body.data()),
+                                               MHD_RESPMEM_MUST_COPY);
+  }
+  if (response == nullptr) return MHD_NO;
+  MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, answer.content_type.c_str());
+  for (const auto& [name, value] : answer.headers) MHD_add_response_header(response, name.c_str(), value.c_str());
+  const MHD_Result queued = MHD_queue_response(connection, static_cast<unsigned>(answer.status), response);
+  MHD_destroy_response(response);
+  return queued;
+}
+
+// Whether a Content-Length announces a body this server takes. A length it
+// cannot read is left to the library, which refuses it.
+bool FitsBody(const std::string& length) {
+  if (length.find_first_not_of("0123456789") != std::string::npos) return true;
+  return length.size() <= 12 && std::stoull(length) <= kLongestBody;
+}
+
+Response Refusal(int status, const char* text) {
+  Response response;
+  response.status = status;
+  response.body = text;
+  response.headers.emplace_back("Connection", "close");
+  return response;
+}
+
+// What a request is answered when making its answer failed.
+Response ServerFault() { return Refusal(500, "The server could not answer.\n"); }
+
+}  // namespace
+
+// What one request has brought so far, and its command's answer once the
+// queue has given it.
+struct HttpServer::Pending {
+  std::string body;
+  bool too_long = false;
+  bool command = false;  // handed to the queue
+  std::optional<Response> answer;
+};
+
+void HttpServer::Defer(MHD_Connection* waiting, Pending& pending, Response later) {
+  std::function<Response()> command = std::move(later.command);
+  later.command = nullptr;
+  auto refused = std::make_shared<Response>(std::move(later));
+  // The connection stays suspended until one of these resumes it, and the
+  // queue runs or refuses every job before the daemon stops, so neither
+  // outlives the connection or its pending request.
+  CommandQueue::Job job{
+      .run =
+          [waiting, &pending, command = std::move(command)] {
+            try {
+              pending.answer = command();
+            } catch (const std::exception&) {
+              pending.answer = ServerFault();
+            }
+            MHD_resume_connection(waiting);
+          },
+      .refuse =
+          [waiting, &pending, refused] {
+            pending.answer = std::move(*refused);
+            MHD_resume_connection(waiting);
+          },
+  };
+  {
+    const std::lock_guard lock(commands_mutex_);
+    ++open_commands_;
+  }
+  pending.command = true;
+  MHD_suspend_connection(waiting);
+  commands_.Post(std::move(job));
+}
+
+void HttpServer::CommandDone() {
+  const std::lock_guard lock(commands_mutex_);
+  --open_commands_;
+  commands_answered_.notify_all();
+}
+
+HttpServer::HttpServer(std::uintptr_t listening_socket, std::function<Response(const Request&)> answer)
+    : answer_(std::move(answer)) {
+  const MHD_AccessHandlerCallback handle = [](void* cls, MHD_Connection* connection, const char* url,
+                                              const char* method, const char*, const char* upload_data,
+                                              std::size_t* upload_data_size, void** state) -> MHD_Result {
+    auto& server = *static_cast<HttpServer*>(cls);
+    if (*state == nullptr) {
+      server.deadlines_.HeadIn(connection);
+      auto pending = std::make_unique<Pending>();
+      // A body announced too long is refused before any of it is read.
+      const std::string length = Header(connection, MHD_HTTP_HEADER_CONTENT_LENGTH);
+      if (!length.empty() && !FitsBody(length)) {
+        *state = pending.release();
+        return Queue(connection, Refusal(413, "The request is too long.\n"));
+      }
+      *state = pending.release();
+      return MHD_YES;
+    }
+    auto& pending = *static_cast<Pending*>(*state);
+    if (*upload_data_size != 0) {
+      if (pending.body.size() + *upload_data_size > kLongestBody) {
+        pending.too_long = true;
+        pending.body.clear();
+      } else if (!pending.too_long) {
+        pending.body.append(upload_data, *upload_data_size);
+      }
+      *upload_data_size = 0;
+      return MHD_YES;
+    }
+    if (pending.answer) return Queue(connection, *pending.answer);  // the command's, back from the queue
+    server.deadlines_.BodyIn(connection);
+    if (pending.too_long) return Queue(connection, Refusal(413, "The request is too long.\n"));
+    const Request request{
+        .method = method,
+        .path = url,
+        .host = Header(connection, MHD_HTTP_HEADER_HOST),
+        .origin = Header(connection, MHD_HTTP_HEADER_ORIGIN),
+        .fetch_site = Header(connection, "Sec-Fetch-Site"),
+        .body = std::move(pending.body),
+        .fetch_mode = Header(connection, "Sec-Fetch-Mode"),
+        .repeated_header = RepeatsAHeader(connection),
+    };
+    try {
+      Response response = server.answer_(request);
+      if (!response.command) return Queue(connection, response);
+      server.Defer(connection, pending, std::move(response));
+      return MHD_YES;
+    } catch (const std::exception&) {
+      return Queue(connection, ServerFault());
+    }
+  };
+  const MHD_RequestCompletedCallback completed = [](void* cls, MHD_Connection* connection, void** state,
+                                                    MHD_RequestTerminationCode) {
+    auto& server = *static_cast<HttpServer*>(cls);
+    server.deadlines_.RequestDone(connection);
+    const std::unique_ptr<Pending> pending(static_cast<Pending*>(*state));
+    if (pending && pending->command) server.CommandDone();
+    *state = nullptr;
+  };
+  using Notify = void (*)(void*, MHD_Connection*, void**, MHD_ConnectionNotificationCode);
+  const Notify notify = [](void* cls, MHD_Connection* connection, void**, MHD_ConnectionNotificationCode code) {
+    HeadDeadlines& deadlines = static_cast<HttpServer*>(cls)->deadlines_;
+    if (code == MHD_CONNECTION_NOTIFY_STARTED) {
+      const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
+      if (info != nullptr) deadlines.Opened(connection, static_cast<std::uintptr_t>(info->connect_fd));
+    } else {
+      deadlines.Closed(connection);
+    }
+  };
+  // The library's own decoding would let "%00" cut the path short.
+  using Unescape = std::size_t (*)(void*, MHD_Connection*, char*);
+  const Unescape unescape = [](void*, MHD_Connection*, char* text) -> std::size_t {
+    const std::string decoded = PercentDecoded(text);
+    std::memcpy(text, decoded.c_str(), decoded.size() + 1);
+    return decoded.size();
+  };
+  daemon_ = MHD_start_daemon(MHD_USE_AUTO | MHD_USE_INTERNAL_POLLING_THREAD | MHD_ALLOW_SUSPEND_RESUME, 0, nullptr,
+                             nullptr, handle, this, MHD_OPTION_LISTEN_SOCKET, static_cast<MHD_socket>(listening_socket),
+                             MHD_OPTION_CONNECTION_MEMORY_LIMIT, static_cast<std::size_t>(kHeaderMemory),
+                             MHD_OPTION_CONNECTION_LIMIT, kMostConnections, MHD_OPTION_CONNECTION_TIMEOUT, kIdleSeconds,
+                             MHD_OPTION_NOTIFY_COMPLETED, completed, this, MHD_OPTION_NOTIFY_CONNECTION, notify, this,
+                             MHD_OPTION_UNESCAPE_CALLBACK, unescape, nullptr, MHD_OPTION_END);
+  if (daemon_ == nullptr) throw Error(kOwnCheck, "the HTTP server did not start");
+}
+
+HttpServer::~HttpServer() {
+  const MHD_socket listening = MHD_quiesce_daemon(daemon_);
+  if (listening != MHD_INVALID_SOCKET) platform::CloseSocket(static_cast<std::uintptr_t>(listening));
+  commands_.Stop();
+  {
+    // The answers of the commands resumed last go out; a client that does
+    // not take its answer does not keep the server.
+    std::unique_lock lock(commands_mutex_);
+    commands_answered_.wait_for(lock, kLastAnswersTime, [this] { return open_commands_ == 0; });
+  }
+  deadlines_.Stop();
+  MHD_stop_daemon(daemon_);
+}
+
+}  // namespace scores::web

@@ -1,0 +1,163 @@
+#include "web/site/site.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "common/error.h"
+#include "web/rules/batch_file.h"
+#include "web/rules/encodings.h"
+#include "web/site/exec_run.h"
+#include "web/rules/page.h"
+#include "web/rules/request_rules.h"
+#include "web/rules/table_panel.h"
+
+namespace scores::web {
+namespace {
+
+std::string OutcomeJson(const ExecOutcome& outcome) {
+  std::string json = std::string("{\"ran\":") + (outcome.ran ? "true" : "false") + ",\"dialogs\":[";
+  for (const Dialog& dialog : outcome.dialogs) {
+    if (&dialog != &outcome.dialogs.front()) json += ",";
+    json += "{\"caption\":" + JsonString(dialog.caption) + ",\"text\":" + JsonString(dialog.text) + "}";
+  }
+  return json + "],\"notice\":" + (outcome.notice ? JsonString(*outcome.notice) : "null") + "}";
+}
+
+}  // namespace
+
+Response Site::Answer(const Request& request) {
+  bool page = false;
+  Response response = [&] {
+    const DoorVerdict door = AtTheDoor(request, setup_.port, setup_.secret);
+    if (door.refused) return *door.refused;
+    const std::string_view rest = door.rest;
+    const std::string own = std::string(kOwnFolder);
+    if (rest == own + "exec") return Command(request);
+    if (std::optional<Response> refused = RefusedUnlessReading(request)) return *refused;
+    if (rest.empty()) {
+      page = true;
+      Response answer = TextAnswer(200, "text/html; charset=utf-8", PageHtml(setup_.movie_name));
+      answer.headers.emplace_back("Content-Security-Policy", std::string(PagePolicy()));
+      return answer;
+    }
+    if (rest == own + "page.js") return TextAnswer(200, "text/javascript; charset=utf-8", std::string(PageScript()));
+    if (rest == own + "page.css") return TextAnswer(200, "text/css; charset=utf-8", std::string(PageStyle()));
+    if (rest == own + "tables") return TextAnswer(200, "application/json", Panel());
+    if (const std::string ruffle = own + "ruffle/"; rest.starts_with(ruffle)) {
+      if (!setup_.ruffle) return StatusAnswer(404, "Not found.");
+      return File(*setup_.ruffle, rest.substr(ruffle.size()));
+    }
+    if (setup_.movie_bytes && rest == setup_.movie_name) {
+      return TextAnswer(200, ContentType(setup_.movie_name), *setup_.movie_bytes);
+    }
+    return MovieFile(rest);
+  }();
+  AddCommonHeaders(response, request, page);
+  return response;
+}
+
+Response Site::Command(const Request& request) {
+  if (request.method != "POST") {
+    Response refused = StatusAnswer(405, "Only POST.");
+    refused.headers.emplace_back("Allow", "POST");
+    return refused;
+  }
+  if (!CommandAllowed(request.origin, request.fetch_site, setup_.port)) {
+    return StatusAnswer(403, "Commands come from this server's own page only.");
+  }
+  Response later = StatusAnswer(503, "The server is stopping; the command was not carried out.");
+  later.command = [this, request] {
+    Response done = CarryOut(request);
+    AddCommonHeaders(done, request, false);
+    return done;
+  };
+  return later;
+}
+
+Response Site::CarryOut(const Request& request) {
+  const ExecPlace place{
+      .coding = setup_.coding,
+      .open_folder = [this](const std::string& file) { return kept_.FolderFor(file); },
+      .read_batch_file = [this](const std::string& name) { return ReadBatchFile(name); },
+  };
+  ExecOutcome outcome = RunExec(request.body, place);
+  if (outcome.notice) {
+    Log("scores-web: exec not carried out (" + OneLine(request.body) + "): " + OneLine(*outcome.notice));
+  }
+  if (const std::optional<std::string> kept = kept_.TakeNews()) {
+    Log("scores-web: the movie's folder cannot be written; its tables are kept in " + OneLine(*kept));
+    if (!outcome.notice) {
+      outcome.notice =
+          "In den Ordner des Spiels kann nicht geschrieben werden. Seine Bestenlisten und Einstellungen "
+          "werden darum hier aufbewahrt: " +
+          *kept;
+    }
+  }
+  return TextAnswer(200, "application/json", OutcomeJson(outcome));
+}
+
+void Site::Log(const std::string& line) const {
+  if (log_) {
+    log_(line);
+  } else {
+    std::fprintf(stderr, "%s\n", line.c_str());
+  }
+}
+
+std::string Site::Panel() {
+  // Folders far larger than a game's are looked through no further.
+  constexpr std::size_t kMostFiles = 1000;
+  const std::optional<platform::Folder> kept = kept_.Existing();
+  std::vector<std::string> kept_names;
+  if (kept) kept_names = platform::PlainFiles(*kept, kMostFiles);
+  std::vector<std::string> names = platform::PlainFiles(setup_.movie_folder, kMostFiles);
+  names.insert(names.end(), kept_names.begin(), kept_names.end());
+  std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
+  std::vector<PanelFile> files;
+  for (const std::string& name : names) {
+    const bool is_kept = std::binary_search(kept_names.begin(), kept_names.end(), name);
+    try {
+      const std::string head =
+          platform::ReadableFile(is_kept ? *kept : setup_.movie_folder, name).ReadStart(kPanelHead);
+      if (std::optional<std::vector<std::string>> rows = PanelRows(name, head, setup_.coding)) {
+        files.push_back(PanelFile{name, is_kept, std::move(*rows)});
+      }
+    } catch (const Error&) {
+      // Gone or changed since it was listed: not shown.
+    }
+  }
+  return PanelJson(kept ? setup_.kept_folder : std::nullopt, files);
+}
+
+Response Site::MovieFile(std::string_view name) {
+  if (const std::optional<platform::Folder> kept = kept_.Existing()) {
+    Response copy = File(*kept, name);
+    if (copy.status == 200) return copy;
+  }
+  return File(setup_.movie_folder, name);
+}
+
+std::optional<std::string> Site::ReadBatchFile(const std::string& name) const {
+  try {
+    return platform::ReadableFile(setup_.movie_folder, std::string(kBatchFolder) + "/" + name)
+        .ReadStart(kBatchLimit + 1);
+  } catch (const Error&) {
+    return std::nullopt;
+  }
+}
+
+Response Site::File(const platform::Folder& folder, std::string_view name) const {
+  try {
+    Response response;
+    response.content_type = ContentType(name);
+    response.file = std::make_shared<platform::ReadableFile>(folder, std::string(name));
+    return response;
+  } catch (const Error&) {
+    // Missing, outside the folder, a link out, a device or a folder: all
+    // look alike to the page.
+    return StatusAnswer(404, "Not found.");
+  }
+}
+
+}  // namespace scores::web

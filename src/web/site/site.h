@@ -1,0 +1,66 @@
+#pragma once
+
+// What the browser program answers to each request, decided apart from the
+// HTTP library: the page, Ruffle's files, the movie, the files of the
+// movie's folder, and the movie's commands. Every path lies under the
+// secret; anything else is not found.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/platform.h"
+#include "platform/web_platform.h"
+#include "web/rules/exchange.h"
+#include "web/rules/movie_text.h"
+#include "web/site/kept_tables.h"
+
+namespace scores::web {
+
+struct SiteSetup {
+  std::string secret;
+  std::uint16_t port = 0;
+  platform::Folder movie_folder;            // confined
+  std::optional<platform::Folder> ruffle;   // confined; missing where Ruffle was not found
+  std::string movie_name;                   // the page's movie, in the movie's folder
+  std::optional<std::string> movie_bytes;   // the movie read out of a projector, served as movie_name
+  MovieCoding coding = MovieCoding::kUtf8;  // what the movie reads its files in
+  // Where the tables are kept when the movie's folder cannot be written;
+  // nothing: never kept elsewhere.
+  std::optional<std::string> kept_folder;
+};
+
+class Site {
+ public:
+  explicit Site(SiteSetup setup) : setup_(std::move(setup)), kept_(setup_.movie_folder, setup_.kept_folder) {}
+
+  // Called on the server's threads at once; a command's answer may make the
+  // kept folder.
+  Response Answer(const Request& request);
+  const std::string& secret() const { return setup_.secret; }
+
+  // Where a refused exec is told (one line each); standard error by default.
+  void set_log(std::function<void(const std::string&)> log) { log_ = std::move(log); }
+
+ private:
+  Response Command(const Request& request);
+  Response CarryOut(const Request& request);
+  Response File(const platform::Folder& folder, std::string_view name) const;
+  // A Flash MX batch file of the movie's folder, read through the same
+  // confined open as every file it serves.
+  std::optional<std::string> ReadBatchFile(const std::string& name) const;
+
+  // A file of the movie's folder, or its kept copy where one exists.
+  Response MovieFile(std::string_view name);
+  void Log(const std::string& line) const;
+  // The page's panel of the game's tables, as JSON.
+  std::string Panel();
+
+  SiteSetup setup_;
+  KeptTables kept_;
+  std::function<void(const std::string&)> log_;
+};
+
+}  // namespace scores::web

@@ -1,0 +1,361 @@
+// What the browser program answers, request by request, for a movie's
+// folder on disk: only what lies under the secret and inside the folder.
+
+#include "web/site/site.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "support/read_only_folder.h"
+#include "support/scratch_folder.h"
+
+namespace scores::web {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kSecret = "0123456789abcdef0123456789abcdef";
+constexpr std::uint16_t kPort = 8080;
+
+class SiteForFolder : public testing::Test {
+ protected:
+  void SetUp() override {
+    const fs::path movie = root_ / "movie";
+    fs::create_directories(movie / "sub");
+    fs::create_directories(root_ / "ruffle");
+    Write(movie / "game.swf", "FWS\x05 the movie");
+    Write(movie / "sub" / "level.txt", "&level=2&");
+    Write(root_ / "outside.txt", "&secret=outside&");
+    Write(root_ / "ruffle" / "ruffle.js", "// ruffle");
+    fs::create_symlink(root_ / "outside.txt", movie / "link-out");
+    fs::create_symlink("sub/level.txt", movie / "link-in");
+  }
+
+  SiteSetup MovieSetup() const {
+    return SiteSetup{.secret = kSecret,
+                     .port = kPort,
+                     .movie_folder = platform::Folder::Confined((root_ / "movie").string()),
+                     .ruffle = platform::Folder::Confined((root_ / "ruffle").string()),
+                     .movie_name = "game.swf",
+                     .movie_bytes = std::nullopt,
+                     .coding = MovieCoding::kUtf8,
+                     .kept_folder = std::nullopt};
+  }
+  static void Write(const fs::path& file, const std::string& text) { std::ofstream(file, std::ios::binary) << text; }
+  static std::string Read(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+
+  static Request Get(std::string path) {
+    Request request;
+    request.method = "GET";
+    request.path = std::move(path);
+    request.host = "127.0.0.1:8080";
+    return request;
+  }
+  static Request Command(std::string body) {
+    Request request = Get(std::string("/") + kSecret + "/.scores-web/exec");
+    request.method = "POST";
+    request.origin = "http://127.0.0.1:8080";
+    request.fetch_site = "same-origin";
+    request.body = std::move(body);
+    return request;
+  }
+
+  // The answer once its command, where it holds one, is carried out.
+  static Response CarriedOut(Response response) { return response.command ? response.command() : response; }
+
+  // The body, read from the file where the answer serves one.
+  static std::string Body(const Response& response) {
+    if (!response.file) return response.body;
+    std::string body(response.file->Size(), '\0');
+    EXPECT_EQ(response.file->ReadAt(0, body.data(), body.size()), body.size());
+    return body;
+  }
+  static std::string HeaderOf(const Response& response, const std::string& name) {
+    for (const auto& [key, value] : response.headers) {
+      if (key == name) return value;
+    }
+    return "";
+  }
+
+  ScratchFolder scratch_{"scores-site"};
+  fs::path root_ = scratch_.path();
+};
+
+TEST_F(SiteForFolder, ServesWhatLiesUnderTheSecretAndInsideTheFolder) {
+  Site site(MovieSetup());
+  const std::string under = std::string("/") + kSecret + "/";
+  struct Case {
+    std::string path;
+    int status;
+    std::string body;  // where served
+  };
+  const Case cases[] = {
+      {under + "game.swf", 200, "FWS\x05 the movie"},
+      {under + "sub/level.txt", 200, "&level=2&"},
+      {under + "sub\\level.txt", 200, "&level=2&"},
+      {under + "link-in", 200, "&level=2&"},
+      {under + ".scores-web/ruffle/ruffle.js", 200, "// ruffle"},
+      {under + "missing.txt", 404, ""},
+      {under + "../outside.txt", 404, ""},
+      {under + "sub/../../outside.txt", 404, ""},
+      {under + "..\\outside.txt", 404, ""},
+      {under + (root_ / "outside.txt").string(), 404, ""},
+      {under + "link-out", 404, ""},
+      {under + "sub", 404, ""},
+      {under + "sub/", 404, ""},
+      {under + ".scores-web/ruffle/../../outside.txt", 404, ""},
+      {under + ".scores-web/ruffle/", 404, ""},
+      {"/game.swf", 404, ""},
+      {"/", 404, ""},
+      {"/0123456789abcdef0123456789abcdeX/game.swf", 404, ""},
+  };
+  for (const Case& c : cases) {
+    const Response response = site.Answer(Get(c.path));
+    EXPECT_EQ(response.status, c.status) << c.path;
+    if (c.status == 200) {
+      EXPECT_EQ(Body(response), c.body) << c.path;
+    }
+    EXPECT_EQ(HeaderOf(response, "Cache-Control"), "no-store") << c.path;
+  }
+}
+
+TEST_F(SiteForFolder, ThePageAndItsPolicy) {
+  Site site(MovieSetup());
+  const Response page = site.Answer(Get(std::string("/") + kSecret + "/"));
+  EXPECT_EQ(page.status, 200);
+  EXPECT_EQ(page.content_type, "text/html; charset=utf-8");
+  EXPECT_NE(page.body.find("game.swf"), std::string::npos);
+  const std::string policy = HeaderOf(page, "Content-Security-Policy");
+  EXPECT_NE(policy.find("connect-src 'self'"), std::string::npos) << policy;
+  EXPECT_EQ(policy.find('*'), std::string::npos) << policy;
+  EXPECT_EQ(HeaderOf(page, "X-Content-Type-Options"), "nosniff");
+
+  const Response moved = site.Answer(Get(std::string("/") + kSecret));
+  EXPECT_EQ(moved.status, 308);
+  EXPECT_EQ(HeaderOf(moved, "Location"), std::string("/") + kSecret + "/");
+
+  Request post = Get(std::string("/") + kSecret + "/game.swf");
+  post.method = "POST";
+  EXPECT_EQ(site.Answer(post).status, 405);
+}
+
+// Only the page is a document: every other answer is sandboxed and kept to
+// this origin, and one opened as a document (a click on a link, an address
+// typed) is a download. So a file of the folder that holds HTML or SVG,
+// shipped or written by the movie, never runs on the server's origin.
+TEST_F(SiteForFolder, OnlyThePageIsADocument) {
+  Write(root_ / "movie" / "evil.html", "<script>fetch('.scores-web/exec')</script>");
+  Site site(MovieSetup());
+  const std::string under = std::string("/") + kSecret + "/";
+  struct Case {
+    std::string path;
+    const char* mode;
+    bool page;
+    bool download;
+  };
+  const Case cases[] = {
+      {under, "navigate", true, false},
+      {under + "evil.html", "navigate", false, true},
+      {under + "evil.html", "cors", false, false},
+      {under + "game.swf", "no-cors", false, false},
+      {under + "game.swf", "navigate", false, true},
+      {under + "missing.svg", "navigate", false, false},
+      {under + ".scores-web/page.js", "no-cors", false, false},
+  };
+  for (const Case& c : cases) {
+    Request request = Get(c.path);
+    request.fetch_mode = c.mode;
+    const Response response = site.Answer(request);
+    const std::string policy = HeaderOf(response, "Content-Security-Policy");
+    EXPECT_EQ(policy == "sandbox; default-src 'none'", !c.page) << c.path << " " << c.mode << ": " << policy;
+    EXPECT_EQ(HeaderOf(response, "Content-Disposition"), c.download ? "attachment" : "") << c.path << " " << c.mode;
+    EXPECT_EQ(HeaderOf(response, "Cross-Origin-Resource-Policy"), "same-origin") << c.path;
+    EXPECT_EQ(HeaderOf(response, "Referrer-Policy"), "no-referrer") << c.path;
+    EXPECT_EQ(HeaderOf(response, "X-Content-Type-Options"), "nosniff") << c.path;
+  }
+  Request twice = Command("scores.exe\ths_reset\tt.txt");
+  twice.repeated_header = true;
+  EXPECT_EQ(site.Answer(twice).status, 400);
+  EXPECT_FALSE(fs::exists(root_ / "movie" / "t.txt"));
+}
+
+TEST_F(SiteForFolder, RefusesOtherHostsAndOtherPagesCommands) {
+  std::vector<std::string> log;
+  Site site(MovieSetup());
+  site.set_log([&log](const std::string& line) { log.push_back(line); });
+
+  Request other_host = Get(std::string("/") + kSecret + "/game.swf");
+  other_host.host = "evil.example:8080";
+  EXPECT_EQ(site.Answer(other_host).status, 403);
+
+  Request cross = Command("scores.exe\ths_reset\tt.txt");
+  cross.origin = "http://evil.example";
+  EXPECT_EQ(site.Answer(cross).status, 403);
+  cross = Command("scores.exe\ths_reset\tt.txt");
+  cross.fetch_site = "cross-site";
+  EXPECT_EQ(site.Answer(cross).status, 403);
+  Request get = Command("scores.exe\ths_reset\tt.txt");
+  get.method = "GET";
+  EXPECT_EQ(site.Answer(get).status, 405);
+  EXPECT_FALSE(fs::exists(root_ / "movie" / "t.txt"));
+  EXPECT_TRUE(log.empty());
+}
+
+TEST_F(SiteForFolder, CarriesOutTheMoviesCommands) {
+  std::vector<std::string> log;
+  Site site(MovieSetup());
+  site.set_log([&log](const std::string& line) { log.push_back(line); });
+  struct Case {
+    std::string body;
+    std::string json;
+  };
+  const Case cases[] = {
+      {"scores.exe\thighscore_not_a_keyword", R"({"ran":true,"dialogs":[],"notice":null})"},
+      {"scores.exe\ths_eintrag\tt.txt\tAnna\t120", R"({"ran":true,"dialogs":[],"notice":null})"},
+      {"SCORES.EXE\ths_eintrag\tt.txt\tAnna\t12x",
+       "{\"ran\":true,\"dialogs\":[{\"caption\":\"Scores\",\"text\":\"'12x' ist kein g\xC3\xBCltiger "
+       "Integerwert.\"}],\"notice\":null}"},
+      {"scores.exe\ths_reset\t../x",
+       R"({"ran":true,"dialogs":[{"caption":"scores","text":"Dateizugriff verweigert."}],"notice":null})"},
+      {"sh\t-c\ttouch x\r",
+       "{\"ran\":false,\"dialogs\":[],\"notice\":\"Das Spiel wollte \xE2\x80\x9Esh\xE2\x80\x9C starten. Hier wird "
+       "nur scores ausgef\xC3\xBChrt, sonst nichts.\"}"},
+      // A batch file of the movie's folder, its two calls run in order; one
+      // that fails does not stop the next.
+      {"Punkte.BAT",
+       "{\"ran\":true,\"dialogs\":[{\"caption\":\"scores\",\"text\":\"Dateizugriff verweigert.\"}],"
+       "\"notice\":null}"},
+  };
+  fs::create_directories(root_ / "movie" / "fscommand");
+  std::ofstream(root_ / "movie" / "fscommand" / "Punkte.BAT", std::ios::binary)
+      << "@echo off\r\nscores.exe hs_reset ..\\x\r\nfscommand\\scores.exe hs2_reset t2.txt\r\n";
+  for (const Case& c : cases) {
+    const Response response = CarriedOut(site.Answer(Command(c.body)));
+    EXPECT_EQ(response.status, 200) << c.body;
+    EXPECT_EQ(response.content_type, "application/json");
+    EXPECT_EQ(response.body, c.json) << c.body;
+  }
+  EXPECT_NE(Body(site.Answer(Get(std::string("/") + kSecret + "/t.txt"))).find("&n1=Anna&p1=120&"), std::string::npos);
+  EXPECT_FALSE(fs::exists(root_ / "x"));
+  EXPECT_TRUE(fs::exists(root_ / "movie" / "t2.txt"));
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(
+      log[0],
+      "scores-web: exec not carried out (sh?-c?touch x?): Das Spiel wollte \xE2\x80\x9Esh\xE2\x80\x9C starten. Hier "
+      "wird nur scores ausgef\xC3\xBChrt, sonst nichts.");
+}
+
+// The server decides when a command runs: answering the request only says
+// what is to be carried out, and what to answer if it never is.
+TEST_F(SiteForFolder, LeavesACommandToBeCarriedOutLater) {
+  Site site(MovieSetup());
+  const Response later = site.Answer(Command("scores.exe\ths_eintrag\tt.txt\tAnna\t120"));
+  ASSERT_TRUE(later.command);
+  EXPECT_FALSE(fs::exists(root_ / "movie" / "t.txt"));
+  EXPECT_EQ(later.status, 503);
+  EXPECT_EQ(HeaderOf(later, "Content-Security-Policy"), "sandbox; default-src 'none'");
+  const Response done = later.command();
+  EXPECT_EQ(done.status, 200);
+  EXPECT_EQ(done.body, R"({"ran":true,"dialogs":[],"notice":null})");
+  EXPECT_EQ(HeaderOf(done, "Content-Security-Policy"), "sandbox; default-src 'none'");
+  EXPECT_EQ(HeaderOf(done, "Cache-Control"), "no-store");
+  EXPECT_TRUE(fs::exists(root_ / "movie" / "t.txt"));
+}
+
+// A game on a read-only medium: its tables are kept in a folder of the
+// user's own, starting from the shipped ones, and what the movie loads comes
+// from there; the game's folder never changes.
+TEST_F(SiteForFolder, KeepsTheTablesOfAFolderThatCannotBeWritten) {
+  const fs::path movie = root_ / "movie";
+  const fs::path kept = root_ / "data" / "scores-web" / "0123abcd";
+  std::string shipped = "&n1=Anna&p1=120&d1=\r\n";
+  for (int place = 2; place <= 100; ++place) {
+    const std::string n = std::to_string(place);
+    shipped += "&n" + n + "=&p" + n + "=0&d" + n + "=\r\n";
+  }
+  Write(movie / "t.txt", shipped);
+  const auto entered = [&](Site& site, const std::string& command) {
+    const Response answer = CarriedOut(site.Answer(Command(command)));
+    EXPECT_EQ(answer.status, 200) << command;
+    return answer.body;
+  };
+  const auto game_folder = [&] {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(movie)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const std::vector<std::string> before = game_folder();
+  {
+    ReadOnlyFolder read_only(movie);
+    ASSERT_EQ(read_only.failure(), "");
+    SiteSetup setup = MovieSetup();
+    setup.kept_folder = kept.string();
+    std::vector<std::string> log;
+    Site site(std::move(setup));
+    site.set_log([&log](const std::string& line) { log.push_back(line); });
+    // The first entry starts from the shipped table; the page is told once
+    // where the tables are kept.
+    EXPECT_EQ(entered(site, "scores.exe\ths_eintrag\tt.txt\tBob\t50"),
+              "{\"ran\":true,\"dialogs\":[],\"notice\":\"In den Ordner des Spiels kann nicht geschrieben werden. Seine "
+              "Bestenlisten und Einstellungen werden darum hier aufbewahrt: " +
+                  kept.string() + "\"}");
+    EXPECT_EQ(entered(site, "scores.exe\tconfig\tlevel\t2"), R"({"ran":true,"dialogs":[],"notice":null})");
+    EXPECT_EQ(entered(site, "scores.exe\ths_eintrag\tsub\\u.txt\tCarl\t7"),
+              R"({"ran":true,"dialogs":[],"notice":null})");
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0], "scores-web: the movie's folder cannot be written; its tables are kept in " + kept.string());
+    const std::string table = Body(site.Answer(Get(std::string("/") + kSecret + "/t.txt")));
+    EXPECT_EQ(table.substr(0, 34), "&n1=Anna&p1=120&d1=\r\n&n2=Bob&p2=50");
+    EXPECT_EQ(Body(site.Answer(Get(std::string("/") + kSecret + "/config.dat"))), "&level=2");
+    EXPECT_NE(Body(site.Answer(Get(std::string("/") + kSecret + "/sub/u.txt"))).find("&n1=Carl&p1=7&"),
+              std::string::npos);
+    // The page's panel lists the kept copies with their first rows, and no
+    // file that is no table.
+    const std::string panel = Body(site.Answer(Get(std::string("/") + kSecret + "/.scores-web/tables")));
+    EXPECT_TRUE(panel.starts_with("{\"kept\":\"" + kept.string() + "\",\"files\":[")) << panel;
+    EXPECT_NE(panel.find(R"({"name":"config.dat","kept":true,"rows":["&level=2"]})"), std::string::npos) << panel;
+    EXPECT_NE(panel.find(R"({"name":"t.txt","kept":true,"rows":["&n1=Anna&p1=120&d1=","&n2=Bob&p2=50&d2=)"),
+              std::string::npos)
+        << panel;
+    EXPECT_EQ(panel.find("game.swf"), std::string::npos) << panel;
+    // A file without a kept copy is still the game's own.
+    EXPECT_EQ(Body(site.Answer(Get(std::string("/") + kSecret + "/game.swf"))).substr(0, 3), "FWS");
+  }
+  EXPECT_EQ(game_folder(), before);
+  EXPECT_EQ(Read(movie / "t.txt"), shipped);
+  EXPECT_EQ(fs::status(kept).permissions() & fs::perms::all, fs::perms::owner_all);
+  // Once a kept copy exists it wins, also where the folder can be written
+  // again; a file that has none is written in the game's folder.
+  SiteSetup setup = MovieSetup();
+  setup.kept_folder = kept.string();
+  Site site(std::move(setup));
+  site.set_log([](const std::string&) {});
+  EXPECT_NE(entered(site, "scores.exe\ths_eintrag\tt.txt\tDora\t60").find("aufbewahrt"), std::string::npos);
+  EXPECT_NE(Read(kept / "t.txt").find("&n2=Dora&p2=60&"), std::string::npos);
+  EXPECT_EQ(Read(movie / "t.txt"), shipped);
+  EXPECT_EQ(entered(site, "scores.exe\ths_reset\tnew.txt"), R"({"ran":true,"dialogs":[],"notice":null})");
+  EXPECT_TRUE(fs::exists(movie / "new.txt"));
+  EXPECT_FALSE(fs::exists(kept / "new.txt"));
+}
+
+TEST_F(SiteForFolder, ServesAProjectorsMovieFromMemory) {
+  SiteSetup setup = MovieSetup();
+  setup.movie_name = "movie.swf";
+  setup.movie_bytes = std::string("FWS\x05 from the projector");
+  Site site(std::move(setup));
+  const Response movie = site.Answer(Get(std::string("/") + kSecret + "/movie.swf"));
+  EXPECT_EQ(movie.status, 200);
+  EXPECT_EQ(movie.content_type, "application/x-shockwave-flash");
+  EXPECT_EQ(Body(movie), "FWS\x05 from the projector");
+}
+
+}  // namespace
+}  // namespace scores::web
