@@ -18,11 +18,11 @@
 #include "common/error.h"
 #include "platform/platform.h"
 #include "platform/web_platform.h"
+#include "web/rules/web_options.h"
 #include "web/server/game_server.h"
 #include "web/server/http_server.h"
 #include "web/site/movie_source.h"
 #include "web/site/shelf_site.h"
-#include "web/rules/web_options.h"
 
 namespace {
 

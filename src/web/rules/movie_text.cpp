@@ -2,6 +2,9 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
+
+#include "web/rules/movie_file.h"
 
 namespace scores::web {
 namespace {
@@ -48,10 +51,8 @@ char32_t NextCharacter(std::string_view text, std::size_t& at) {
 }  // namespace
 
 MovieCoding CodingOfMovie(std::string_view header) {
-  if (header.size() < 4) return MovieCoding::kUtf8;
-  const std::string_view signature = header.substr(0, 3);
-  if (signature != "FWS" && signature != "CWS" && signature != "ZWS") return MovieCoding::kUtf8;
-  return static_cast<unsigned char>(header[3]) <= 5 ? MovieCoding::kWindows1252 : MovieCoding::kUtf8;
+  const std::optional<int> version = MovieVersion(header);
+  return version && *version <= 5 ? MovieCoding::kWindows1252 : MovieCoding::kUtf8;
 }
 
 std::string Windows1252FromUtf8(std::string_view text) {

@@ -6,7 +6,7 @@
 
 #include "common/ascii_case.h"
 #include "common/error.h"
-#include "web/rules/projector.h"
+#include "web/rules/movie_file.h"
 
 namespace scores::web {
 namespace {
@@ -34,7 +34,7 @@ MovieSource OpenMovie(const std::string& path) {
     std::string header(4, '\0');
     file.read(header.data(), 4);
     header.resize(static_cast<std::size_t>(file.gcount()));
-    if (!HasMovieSignature(header)) {
+    if (!MovieVersion(header)) {
       throw UsageError("'%s' is no movie: it does not start as one (FWS, CWS or ZWS)", path);
     }
     source.name = movie.filename().string();

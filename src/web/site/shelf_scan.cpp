@@ -7,7 +7,7 @@
 #include <set>
 
 #include "common/ascii_case.h"
-#include "web/rules/projector.h"
+#include "web/rules/movie_file.h"
 
 namespace scores::web {
 namespace {
@@ -30,17 +30,16 @@ std::optional<ShelfGame> GameIn(const fs::path& file, bool projector) {
   if (failed) return std::nullopt;
   std::ifstream in(file, std::ios::binary);
   if (!in) return std::nullopt;
-  std::uint64_t start = 0;
+  MovieSpan movie{0, size};
   if (projector) {
-    if (size < 12) return std::nullopt;
-    const std::string end = ReadAt(in, size - 8, 8);
-    if (end.size() != 8 || end.substr(0, 4) != std::string_view("\x56\x34\x12\xFA", 4)) return std::nullopt;
-    std::uint64_t length = 0;
-    for (int i = 3; i >= 0; --i) length = (length << 8) | static_cast<unsigned char>(end[4 + i]);
-    if (length < 4 || length > size - 8) return std::nullopt;
-    start = size - 8 - length;
+    if (size < kProjectorEndSize) return std::nullopt;
+    const ProjectorEnd end = MovieSpanAtEnd(ReadAt(in, size - kProjectorEndSize, kProjectorEndSize), size);
+    if (!end.span) return std::nullopt;
+    movie = *end.span;
   }
-  const std::optional<int> version = MovieVersion(ReadAt(in, start, 4));
+  constexpr std::size_t kHeaderSize = 4;
+  if (movie.length < kHeaderSize) return std::nullopt;
+  const std::optional<int> version = MovieVersion(ReadAt(in, movie.offset, kHeaderSize));
   if (!version) return std::nullopt;
   ShelfGame game;
   game.file = fs::canonical(file, failed).string();
@@ -80,11 +79,6 @@ struct Walk {
 };
 
 }  // namespace
-
-std::optional<int> MovieVersion(std::string_view header) {
-  if (header.size() < 4 || !HasMovieSignature(header)) return std::nullopt;
-  return static_cast<unsigned char>(header[3]);
-}
 
 std::vector<ShelfGame> ScanShelf(const std::string& folder) {
   Walk walk;

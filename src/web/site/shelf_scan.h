@@ -5,9 +5,7 @@
 // looked through once (no loops), to a bounded depth.
 
 #include <cstddef>
-#include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace scores::web {
@@ -21,10 +19,6 @@ struct ShelfGame {
   int version = 0;   // the Flash version its movie's header gives
   bool projector = false;
 };
-
-// The Flash version that a movie's first four bytes give, or nothing where
-// they do not start a movie.
-std::optional<int> MovieVersion(std::string_view header);
 
 // The games below the folder, sorted by name (letters of any case alike); a
 // file reached through several links is listed once. Folders and files that

@@ -25,14 +25,6 @@ std::string Projector(const std::string& movie) {
   return "MZ" + std::string(300, 's') + movie + std::string("\x56\x34\x12\xFA", 4) + length;
 }
 
-TEST(MovieVersion, FromTheFourthByteOfAMoviesStart) {
-  EXPECT_EQ(MovieVersion("FWS\x05"), 5);
-  EXPECT_EQ(MovieVersion("CWS\x0A rest"), 10);
-  EXPECT_EQ(MovieVersion("ZWS\x20"), 32);
-  EXPECT_EQ(MovieVersion("FWS"), std::nullopt);
-  EXPECT_EQ(MovieVersion("<htm"), std::nullopt);
-}
-
 TEST(ScanShelf, EveryMovieAndProjectorBelowOnceEachLinksFollowedNoLoops) {
   const ScratchFolder scratch("scores-shelf");
   const fs::path shelf = scratch.path() / "shelf";

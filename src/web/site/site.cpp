@@ -6,10 +6,10 @@
 #include "common/error.h"
 #include "web/rules/batch_file.h"
 #include "web/rules/encodings.h"
-#include "web/site/exec_run.h"
 #include "web/rules/page.h"
 #include "web/rules/request_rules.h"
 #include "web/rules/table_panel.h"
+#include "web/site/exec_run.h"
 
 namespace scores::web {
 namespace {

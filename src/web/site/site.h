@@ -4,6 +4,13 @@
 // HTTP library: the page, Ruffle's files, the movie, the files of the
 // movie's folder, and the movie's commands. Every path lies under the
 // secret; anything else is not found.
+//
+// The files of src/web/site/ decide answers and read files, but start no
+// thread. A game's folder (and its kept copy) is read only through the
+// platform's confined calls (platform::ReadableFile, PlainFiles), which no
+// name the movie gives can lead out of; only the paths the user names (the
+// movie, the shelf's folder: movie_source, shelf_scan) go through
+// std::filesystem.
 
 #include <cstdint>
 #include <functional>
