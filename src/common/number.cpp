@@ -4,16 +4,10 @@
 #include <optional>
 
 #include "common/error.h"
+#include "common/hex.h"
 
 namespace scores {
 namespace {
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 bool IsDecimalDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -29,7 +23,7 @@ std::optional<std::int32_t> ParseHex(std::string_view digits) {
   std::uint32_t pattern = 0;
   int significant = 0;
   for (char c : digits) {
-    const int d = HexDigit(c);
+    const int d = HexValue(c);
     if (d < 0) return std::nullopt;
     if (significant > 0 || d != 0) ++significant;
     if (significant > 8) return std::nullopt;

@@ -3,6 +3,12 @@
 // path. The name is a SHA-256 (nettle, which the HTTP library's TLS brings
 // along anyway), so that any path, however long or strange, gives one short
 // name and no two games share one.
+//
+// Its system calls (mkdirat, openat, fstatat, fstatvfs, faccessat) are made
+// directly, outside the call table of posix_layer.h: they make and check
+// folders, which is no step of a table's rewrite, and a failure of any of
+// them is reported before a command starts. The table's own rewrite in the
+// kept folder goes through LockedFile and so through the call table.
 
 #include <fcntl.h>
 #include <nettle/sha2.h>
@@ -16,6 +22,7 @@
 
 #include "common/error.h"
 #include "common/file_path.h"
+#include "common/hex.h"
 #include "platform/posix_layer.h"
 #include "platform/web_platform.h"
 
@@ -28,13 +35,7 @@ std::string Sha256Hex(std::string_view bytes) {
   sha256_update(&context, bytes.size(), reinterpret_cast<const std::uint8_t*>(bytes.data()));
   std::uint8_t digest[SHA256_DIGEST_SIZE];
   sha256_digest(&context, sizeof digest, digest);
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string hex;
-  for (const std::uint8_t byte : digest) {
-    hex += kHex[byte >> 4];
-    hex += kHex[byte & 0xf];
-  }
-  return hex;
+  return HexOf(std::string_view(reinterpret_cast<const char*>(digest), sizeof digest));
 }
 
 std::optional<std::string> DataHome() {
@@ -65,10 +66,15 @@ Descriptor OpenOwnStep(int dir, const std::string& name, int flags) {
   return next;
 }
 
-// Opens each folder of the path below "/" in turn, making those that are
-// missing with the mode; no link is followed in the last `own` of them,
-// which must be the user's own.
-Descriptor OpenFolders(const std::string& path, mode_t mode, bool make, std::size_t own) {
+// How OpenFolders walks a path.
+struct FolderWalk {
+  bool make = false;    // make the folders that are missing
+  mode_t mode = 0700;   // with this mode
+  std::size_t own = 0;  // the last `own` folders: no link, and the user's own
+};
+
+// Opens each folder of the path below "/" in turn, as the walk says.
+Descriptor OpenFolders(const std::string& path, const FolderWalk& walk) {
   std::vector<std::string> names;
   for (std::size_t at = 1; at <= path.size();) {
     const std::size_t slash = std::min(path.find('/', at), path.size());
@@ -78,8 +84,8 @@ Descriptor OpenFolders(const std::string& path, mode_t mode, bool make, std::siz
   Descriptor dir(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
   if (dir.get() < 0) ThrowErrno(errno);
   for (std::size_t i = 0; i < names.size(); ++i) {
-    const bool checked = i + own >= names.size();
-    if (make && ::mkdirat(dir.get(), names[i].c_str(), mode) != 0 && errno != EEXIST) ThrowErrno(errno);
+    const bool checked = i + walk.own >= names.size();
+    if (walk.make && ::mkdirat(dir.get(), names[i].c_str(), walk.mode) != 0 && errno != EEXIST) ThrowErrno(errno);
     if (checked) {
       dir = OpenOwnStep(dir.get(), names[i], O_RDONLY);
       RequireOwnFolder(dir.get());
@@ -91,6 +97,10 @@ Descriptor OpenFolders(const std::string& path, mode_t mode, bool make, std::siz
   }
   return dir;
 }
+
+// "scores-web" and the game's folder in it are the user's own, private, and
+// no link.
+constexpr FolderWalk kKeptFolders{.make = false, .mode = 0700, .own = 2};
 
 // The folder as a confined one, opened through the descriptor that was
 // checked (the path is not walked again).
@@ -106,14 +116,18 @@ std::optional<std::string> KeptFolderPath(const std::string& game_folder) {
 
 std::optional<Folder> OpenKeptFolder(const std::string& path) {
   try {
-    return ConfinedAt(OpenFolders(path, 0700, false, 2));
+    return ConfinedAt(OpenFolders(path, kKeptFolders));
   } catch (const Error& error) {
-    if (error.number() == 2) return std::nullopt;
+    if (error.number() == kFileNotFound) return std::nullopt;
     throw;
   }
 }
 
-Folder MakeKeptFolder(const std::string& path) { return ConfinedAt(OpenFolders(path, 0700, true, 2)); }
+Folder MakeKeptFolder(const std::string& path) {
+  FolderWalk walk = kKeptFolders;
+  walk.make = true;
+  return ConfinedAt(OpenFolders(path, walk));
+}
 
 void MakeFoldersFor(const Folder& folder, const std::string& name) {
   const std::string confined = ConfinedName(name);
@@ -143,7 +157,8 @@ bool CanWrite(const Folder& folder, const std::string& name) {
   } catch (const Error& error) {
     // A folder on the way that is missing: the game's folder decides. Any
     // other refusal (a name that leads out) is the command's to report.
-    return error.number() == 2 || error.number() == 3 ? writable_folder(start) : true;
+    const bool missing = error.number() == kFileNotFound || error.number() == kInvalidName;
+    return missing ? writable_folder(start) : true;
   }
   struct statvfs system;
   if (::fstatvfs(found.dir.get(), &system) == 0 && (system.f_flag & ST_RDONLY)) return false;

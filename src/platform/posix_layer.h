@@ -1,8 +1,12 @@
 #pragma once
 
 // What the POSIX files of the platform layer share (the Windows ones share
-// win32_layer.h). Every file-system call of the layer goes through one table,
-// so that a test can make any step fail and check that nothing was lost.
+// win32_layer.h). Every file-system call of a command (its walk, lock, read
+// and rewrite) goes through one table, so that a test can make any step fail
+// and check that nothing was lost. The browser program's own calls, which
+// serve files, hold sockets and make the kept tables' folder, are made
+// directly; web_platform-linux.cpp and kept_folder-linux.cpp each say which
+// and why.
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -1,6 +1,7 @@
 #include "web/rules/batch_file.h"
 
 #include "common/ascii_case.h"
+#include "web/rules/encodings.h"
 
 namespace scores::web {
 namespace {
@@ -54,13 +55,12 @@ Kind KindOf(std::string_view line, std::optional<ExecCommand>& call) {
 }
 
 std::string Shown(std::string_view line) {
-  constexpr std::size_t kLongest = 80;
   std::string shown;
-  for (const char c : line.substr(0, kLongest)) {
+  for (const char c : line.substr(0, kLongestShown)) {
     const auto byte = static_cast<unsigned char>(c);
     shown += byte >= 0x20 && byte < 0x7F ? c : '?';
   }
-  if (line.size() > kLongest) shown += "...";
+  if (line.size() > kLongestShown) shown += "...";
   return shown;
 }
 

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "common/ascii_case.h"
+#include "common/hex.h"
 
 namespace scores::web {
 
@@ -35,7 +36,6 @@ std::string_view ContentType(std::string_view name) {
 }
 
 std::string JsonString(std::string_view text) {
-  static constexpr char kHex[] = "0123456789abcdef";
   std::string json = "\"";
   for (const char c : text) {
     const auto byte = static_cast<unsigned char>(c);
@@ -44,8 +44,7 @@ std::string JsonString(std::string_view text) {
       json += c;
     } else if (byte < 0x20 || byte == 0x7f) {
       json += "\\u00";
-      json += kHex[byte >> 4];
-      json += kHex[byte & 0xf];
+      AppendHex(json, byte);
     } else {
       json += c;
     }
@@ -77,7 +76,6 @@ std::string HtmlEscaped(std::string_view text) {
 }
 
 std::string PercentEncoded(std::string_view text) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
   std::string encoded;
   for (const char c : text) {
     const auto byte = static_cast<unsigned char>(c);
@@ -86,25 +84,18 @@ std::string PercentEncoded(std::string_view text) {
       encoded += c;
     } else {
       encoded += '%';
-      encoded += kHex[byte >> 4];
-      encoded += kHex[byte & 0xf];
+      AppendHex(encoded, byte, HexCase::kUpper);
     }
   }
   return encoded;
 }
 
 std::string PercentDecoded(std::string_view path) {
-  const auto hex = [](char c) -> int {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-  };
   std::string decoded;
   decoded.reserve(path.size());
   for (std::size_t i = 0; i < path.size(); ++i) {
-    if (path[i] == '%' && i + 2 < path.size() && hex(path[i + 1]) >= 0 && hex(path[i + 2]) >= 0) {
-      const int byte = hex(path[i + 1]) * 16 + hex(path[i + 2]);
+    if (path[i] == '%' && i + 2 < path.size() && HexValue(path[i + 1]) >= 0 && HexValue(path[i + 2]) >= 0) {
+      const int byte = HexValue(path[i + 1]) * 16 + HexValue(path[i + 2]);
       if (byte != 0) {
         decoded += static_cast<char>(byte);
         i += 2;

@@ -25,6 +25,10 @@ std::string PercentEncoded(std::string_view text);
 // control bytes (which a file name may hold) as "?".
 std::string HtmlEscaped(std::string_view text);
 
+// How many bytes of a movie's text (a program's name, a batch file's name
+// or line) a notice shows at most.
+inline constexpr std::size_t kLongestShown = 80;
+
 // The text cut to at most `longest` bytes, never inside a UTF-8 character,
 // with "..." where it was cut: a movie's text shown in a notice.
 std::string ClippedUtf8(std::string_view text, std::size_t longest);

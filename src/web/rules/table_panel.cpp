@@ -1,5 +1,6 @@
 #include "web/rules/table_panel.h"
 
+#include "scores/layouts.h"
 #include "settings/settings_file.h"
 #include "web/rules/encodings.h"
 
@@ -9,11 +10,20 @@ namespace {
 constexpr std::size_t kRowsShown = 3;
 constexpr std::size_t kLongestRow = 200;
 
+// Whether the text starts as a table of either kind does: with the head of
+// its first row's first field.
+bool StartsATable(std::string_view head) {
+  for (const TableLayout layout : {TableLayout(kFirstKindLayout), TableLayout(kSecondKindLayout)}) {
+    if (head.starts_with("&" + std::string(layout.front().word) + "1=")) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::optional<std::vector<std::string>> PanelRows(std::string_view name, std::string_view head, MovieCoding coding) {
   const bool settings = name == kSettingsFileName;
-  if (!settings && !head.starts_with("&n1=") && !head.starts_with("&name1=")) return std::nullopt;
+  if (!settings && !StartsATable(head)) return std::nullopt;
   std::vector<std::string> rows;
   while (!head.empty() && rows.size() < kRowsShown) {
     const std::size_t end = head.find('\n');

@@ -3,19 +3,14 @@
 #include <optional>
 
 #include "common/error.h"
+#include "common/hex.h"
 #include "platform/web_platform.h"
 
 namespace scores::web {
 
 std::string NewSecret() {
   constexpr std::size_t kSecretBytes = 16;  // 128 bits
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string hex;
-  for (const char c : platform::RandomBytes(kSecretBytes)) {
-    hex += kDigits[static_cast<unsigned char>(c) >> 4];
-    hex += kDigits[static_cast<unsigned char>(c) & 0xf];
-  }
-  return hex;
+  return HexOf(platform::RandomBytes(kSecretBytes));
 }
 
 std::unique_ptr<platform::ListeningSocket> Listen(std::uint16_t port) {

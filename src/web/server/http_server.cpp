@@ -20,6 +20,7 @@ constexpr unsigned kHeaderMemory = 32 * 1024;  // request line and headers
 constexpr unsigned kMostConnections = 64;
 constexpr unsigned kIdleSeconds = 10;
 constexpr std::chrono::seconds kLastAnswersTime{2};
+constexpr std::size_t kFileBlock = 64 * 1024;  // a served file is read in parts of this size
 
 // Whether Host, Origin or Sec-Fetch-Site comes more than once: the library's
 // lookup gives the first, a proxy or a browser might take another.
@@ -48,7 +49,7 @@ MHD_Result Queue(MHD_Connection* connection, const Response& answer) {
   if (answer.file) {
     auto* file = new std::shared_ptr<platform::ReadableFile>(answer.file);
     response = MHD_create_response_from_callback(
-        answer.file->Size(), 64 * 1024,
+        answer.file->Size(), kFileBlock,
         [](void* cls, std::uint64_t position, char* buffer, std::size_t size) -> ssize_t {
           try {
             const std::size_t got =

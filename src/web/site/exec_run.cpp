@@ -45,7 +45,7 @@ std::optional<Dialog> RunCall(ExecCommand command, const ExecPlace& place) {
 }
 
 ExecOutcome RunBatch(const std::string& name, const ExecPlace& place) {
-  const std::string shown = std::string(kBatchFolder) + "\\" + ClippedUtf8(name, 80);
+  const std::string shown = std::string(kBatchFolder) + "\\" + ClippedUtf8(name, kLongestShown);
   const std::optional<std::string> content = place.read_batch_file(name);
   if (!content) return NotCarriedOut("Das Spiel wollte " + shown + " ausführen, aber diese Datei gibt es hier nicht.");
   if (content->size() > kBatchLimit) {
@@ -77,7 +77,7 @@ ExecOutcome RunExec(std::string_view text, const ExecPlace& place) {
   }
   if (const std::optional<std::string> name = BatchFileName(text)) return RunBatch(*name, place);
   const std::vector<std::string> tokens = SplitCommandLine(text);
-  const std::string program = tokens.empty() ? std::string() : ClippedUtf8(tokens.front(), 80);
+  const std::string program = tokens.empty() ? std::string() : ClippedUtf8(tokens.front(), kLongestShown);
   return NotCarriedOut("Das Spiel wollte „" + program + "“ starten. Hier wird nur scores ausgeführt, sonst nichts.");
 }
 

@@ -64,7 +64,7 @@ void KeptTables::CopyShipped(const platform::Folder& kept, const std::string& fi
     if (shipped.Size() > kLargestShipped) throw OutOfMemoryError();
     content = shipped.ReadStart(static_cast<std::size_t>(kLargestShipped));
   } catch (const Error& error) {
-    if (error.number() == 2) return;  // nothing shipped: the command starts afresh
+    if (error.number() == kFileNotFound) return;  // nothing shipped: the command starts afresh
     throw;
   }
   // Under the kept folder's lock, and only where no copy was made meanwhile
