@@ -90,6 +90,11 @@ TEST(ParseTable, ReadsEveryLineAsTheFieldSearchDoes) {
   const auto with_line7 = [&](const std::string& line) {
     return std::string(good).replace(good.find(line7), line7.size(), line);
   };
+  // The text up to its last row, with that row's line in its place and
+  // nothing after it.
+  const auto with_last = [](const std::string& text, const std::string& line) {
+    return text.substr(0, text.find("&n100=")) + line;
+  };
   ScoreTable undated_table = Numbered();
   undated_table.Set(100, {"p100", 900, 0, ""});
   const std::string undated = FormatTable(kFirst, undated_table);
@@ -120,6 +125,13 @@ TEST(ParseTable, ReadsEveryLineAsTheFieldSearchDoes) {
       {"the file ending after place 100's date", good.substr(0, good.find("\r\n&ok=1")), "p7"},
       {"the file ending after an empty date", undated.substr(0, undated.find("\r\n&ok=1")), "p7"},
       {"fewer than 100 lines", good.substr(0, good.find("&n51=")), "''"},
+      // The last line, with no line end after it, cut by a CR inside a value:
+      // its place ends at the CR. (A date long enough that every head of the
+      // line is read the quick way.)
+      {"a CR inside the last line's name", with_last(good, "&n100=p1\r00&p100=900&d100=17.12.2026"), "''"},
+      {"a CR inside the last line's long name",
+       with_last(good, "&n100=" + std::string(70, 'x') + "\ry&p100=900&d100=17.12.2026"), "''"},
+      {"a CR inside the last line's score", with_last(good, "&n100=p100&p100=9\r00&d100=17.12.2026"), "p7"},
   };
   for (const Case& c : cases) {
     std::string quick_name7;

@@ -72,6 +72,7 @@ TEST(ReadBatch, RefusesTheWholeFileForOneLine) {
       // Bytes beyond ASCII and control bytes, shown as "?".
       {"scores hs_eintrag t.txt J\xC3\xBCrgen 1\r\n", "refused at 1: scores hs_eintrag t.txt J??rgen 1"},
       {"scores hs_reset a\x1A.txt\r\n", "refused at 1: scores hs_reset a?.txt"},
+      {"scores hs_reset a\x7F.txt\r\n", "refused at 1: scores hs_reset a?.txt"},  // DEL
       {"scores hs_reset a.txt\rdel x\r\n", "refused at 1: scores hs_reset a.txt?del x"},
       {std::string("scores hs_reset a\0.txt\r\n", 24), "refused at 1: scores hs_reset a?.txt"},
   };

@@ -4,17 +4,16 @@
 // counts silence only, so a client that sends a header line now and then
 // would keep its connection, and 64 of them the page, for ever. Each open
 // connection's current head (the first and every later one on a kept-alive
-// connection) and body has a deadline; a sweeper beside the server shuts
-// down the sockets that are overdue, and the library then closes them as it
-// closes any connection whose peer went.
+// connection) and body has a deadline; Sweep, called now and then beside the
+// server, shuts down the sockets that are overdue, and the library then
+// closes them as it closes any connection whose peer went.
 
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
-#include <thread>
 
 namespace scores::web {
 
@@ -25,11 +24,12 @@ class HeadDeadlines {
  public:
   using Clock = std::chrono::steady_clock;
   using Connection = const void*;  // the library's, as a key only
+  using Now = std::function<Clock::time_point()>;
+  using ShutDown = std::function<void(std::uintptr_t socket)>;
 
-  HeadDeadlines();
-  ~HeadDeadlines();  // stops first
-  HeadDeadlines(const HeadDeadlines&) = delete;
-  HeadDeadlines& operator=(const HeadDeadlines&) = delete;
+  // With the clock it reads and what it does to an overdue socket (the
+  // platform's shutdown, in the server).
+  HeadDeadlines(Now now, ShutDown shut_down) : now_(std::move(now)), shut_down_(std::move(shut_down)) {}
 
   // A connection opened on the socket: its first head starts coming.
   void Opened(Connection connection, std::uintptr_t socket);
@@ -42,7 +42,9 @@ class HeadDeadlines {
   // Before the library closes the socket, so that it is never shut down
   // once its number may name another connection.
   void Closed(Connection connection);
-  void Stop();
+
+  // Shuts down each socket whose deadline has passed, once.
+  void Sweep();
 
  private:
   struct Head {
@@ -51,13 +53,11 @@ class HeadDeadlines {
   };
 
   void Expect(Connection connection, std::optional<Clock::duration> within);
-  void Sweep();
 
+  Now now_;
+  ShutDown shut_down_;
   std::mutex mutex_;
-  std::condition_variable woken_;
   std::map<Connection, Head> heads_;
-  bool stopping_ = false;
-  std::thread sweeper_;  // last: it starts once the rest is made
 };
 
 }  // namespace scores::web

@@ -20,7 +20,8 @@ constexpr unsigned kHeaderMemory = 32 * 1024;  // request line and headers
 constexpr unsigned kMostConnections = 64;
 constexpr unsigned kIdleSeconds = 10;
 constexpr std::chrono::seconds kLastAnswersTime{2};
-constexpr std::size_t kFileBlock = 64 * 1024;  // a served file is read in parts of this size
+constexpr std::chrono::milliseconds kSweepPeriod{250};  // how late an overdue connection may be cut
+constexpr std::size_t kFileBlock = 64 * 1024;           // a served file is read in parts of this size
 
 // Whether Host, Origin or Sec-Fetch-Site comes more than once: the library's
 // lookup gives the first, a proxy or a browser might take another.
@@ -141,7 +142,9 @@ void HttpServer::CommandDone() {
 }
 
 HttpServer::HttpServer(std::uintptr_t listening_socket, std::function<Response(const Request&)> answer)
-    : answer_(std::move(answer)) {
+    : answer_(std::move(answer)),
+      deadlines_(HeadDeadlines::Clock::now, platform::ShutDownSocket),
+      sweeper_(kSweepPeriod, [this] { deadlines_.Sweep(); }) {
   const MHD_AccessHandlerCallback handle = [](void* cls, MHD_Connection* connection, const char* url,
                                               const char* method, const char*, const char* upload_data,
                                               std::size_t* upload_data_size, void** state) -> MHD_Result {
@@ -235,7 +238,7 @@ HttpServer::~HttpServer() {
     std::unique_lock lock(commands_mutex_);
     commands_answered_.wait_for(lock, kLastAnswersTime, [this] { return open_commands_ == 0; });
   }
-  deadlines_.Stop();
+  sweeper_.Stop();  // before the library closes the sockets it would shut down
   MHD_stop_daemon(daemon_);
 }
 

@@ -17,6 +17,7 @@
 #include "web/rules/exchange.h"
 #include "web/server/command_queue.h"
 #include "web/server/head_deadlines.h"
+#include "web/server/ticker.h"
 
 struct MHD_Connection;
 struct MHD_Daemon;
@@ -46,6 +47,7 @@ class HttpServer {
 
   std::function<Response(const Request&)> answer_;
   HeadDeadlines deadlines_;
+  Ticker sweeper_;  // sweeps the deadlines
   std::mutex commands_mutex_;
   std::condition_variable commands_answered_;
   int open_commands_ = 0;  // handed to the queue, their answers not yet sent

@@ -10,6 +10,7 @@
 
 #include "common/error.h"
 #include "support/scratch_folder.h"
+#include "web/rules/page.h"
 
 namespace scores::web {
 namespace {
@@ -55,7 +56,7 @@ TEST(ShelfSite, ListsTheGamesAfreshAndLeadsToEachOnesOwnServer) {
   EXPECT_EQ(page.status, 200);
   EXPECT_NE(page.body.find("<title>Spiele &lt;alt&gt;</title>"), std::string::npos);
   EXPECT_NE(page.body.find(R"(<a href=".scores-web/play/a%2Fone.swf">a/one.swf</a>)"), std::string::npos);
-  EXPECT_EQ(HeaderOf(page, "Content-Security-Policy").find("sandbox"), std::string::npos);
+  EXPECT_EQ(HeaderOf(page, "Content-Security-Policy"), PagePolicy());
   // A game added since is there at the next visit.
   std::ofstream(shelf / "broken.swf", std::ios::binary) << "FWS\x06";
   EXPECT_NE(site.Answer(Get("")).body.find("broken.swf</a><span class=\"about\">Flash 6"), std::string::npos);

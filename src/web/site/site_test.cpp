@@ -12,6 +12,7 @@
 
 #include "support/read_only_folder.h"
 #include "support/scratch_folder.h"
+#include "web/rules/page.h"
 
 namespace scores::web {
 namespace {
@@ -174,7 +175,7 @@ TEST_F(SiteForFolder, OnlyThePageIsADocument) {
     request.fetch_mode = c.mode;
     const Response response = site.Answer(request);
     const std::string policy = HeaderOf(response, "Content-Security-Policy");
-    EXPECT_EQ(policy == "sandbox; default-src 'none'", !c.page) << c.path << " " << c.mode << ": " << policy;
+    EXPECT_EQ(policy, c.page ? PagePolicy() : "sandbox; default-src 'none'") << c.path << " " << c.mode;
     EXPECT_EQ(HeaderOf(response, "Content-Disposition"), c.download ? "attachment" : "") << c.path << " " << c.mode;
     EXPECT_EQ(HeaderOf(response, "Cross-Origin-Resource-Policy"), "same-origin") << c.path;
     EXPECT_EQ(HeaderOf(response, "Referrer-Policy"), "no-referrer") << c.path;
