@@ -98,12 +98,17 @@ TEST_F(KeptFolder, IsRefusedWhereALinkOrAnotherUsersFolderStandsThere) {
   EXPECT_EQ(ErrorOf([&] { OpenKeptFolder(kept_.string()); }), 5);
   EXPECT_TRUE(fs::is_empty(elsewhere));
   fs::remove(data_ / "scores-web");
-  fs::create_directories(kept_);
-  // Another user's folder can only be made by root.
+  // Another user's folders: root makes them; an ordinary user, who cannot
+  // give a folder away, meets root's own (/usr/share: "usr" and "share").
+  fs::path others = "/usr/share";
   if (::geteuid() == 0) {
+    fs::create_directories(kept_);
     ASSERT_EQ(::chown(kept_.c_str(), 65534, 65534), 0);
-    EXPECT_EQ(ErrorOf([&] { MakeKeptFolder(kept_.string()); }), 5);
+    others = kept_;
   }
+  ASSERT_TRUE(fs::is_directory(others));
+  EXPECT_EQ(ErrorOf([&] { MakeKeptFolder(others.string()); }), 5) << others;
+  EXPECT_EQ(ErrorOf([&] { OpenKeptFolder(others.string()); }), 5) << others;
 }
 
 TEST_F(KeptFolder, MakesTheFoldersOfATableNameInsideItOnly) {
