@@ -3,6 +3,12 @@
 // The movie's commands, carried out one at a time in the order they came,
 // on a thread of their own: a command may wait seconds for a table's lock,
 // and the threads that serve files must not wait with it.
+//
+// What bounds it: each job is the command of one connection, which waits
+// suspended until its job is run or refused and posts nothing meanwhile, so
+// the queue never holds more jobs than the server holds connections (its
+// connection limit, 64, in http_server.cpp), each with one request body of
+// at most kLongestBody bytes.
 
 #include <condition_variable>
 #include <deque>

@@ -2,7 +2,10 @@
 
 #include <microhttpd.h>
 
+#include <array>
 #include <chrono>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -143,6 +146,7 @@ void HttpServer::CommandDone() {
 
 HttpServer::HttpServer(std::uintptr_t listening_socket, std::function<Response(const Request&)> answer)
     : answer_(std::move(answer)),
+      log_(LibraryLog::Clock::now, [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }),
       deadlines_(HeadDeadlines::Clock::now, platform::ShutDownSocket),
       sweeper_(kSweepPeriod, [this] { deadlines_.Sweep(); }) {
   const MHD_AccessHandlerCallback handle = [](void* cls, MHD_Connection* connection, const char* url,
@@ -219,12 +223,19 @@ HttpServer::HttpServer(std::uintptr_t listening_socket, std::function<Response(c
     std::memcpy(text, decoded.c_str(), decoded.size() + 1);
     return decoded.size();
   };
-  daemon_ = MHD_start_daemon(MHD_USE_AUTO | MHD_USE_INTERNAL_POLLING_THREAD | MHD_ALLOW_SUSPEND_RESUME, 0, nullptr,
-                             nullptr, handle, this, MHD_OPTION_LISTEN_SOCKET, static_cast<MHD_socket>(listening_socket),
-                             MHD_OPTION_CONNECTION_MEMORY_LIMIT, static_cast<std::size_t>(kHeaderMemory),
-                             MHD_OPTION_CONNECTION_LIMIT, kMostConnections, MHD_OPTION_CONNECTION_TIMEOUT, kIdleSeconds,
-                             MHD_OPTION_NOTIFY_COMPLETED, completed, this, MHD_OPTION_NOTIFY_CONNECTION, notify, this,
-                             MHD_OPTION_UNESCAPE_CALLBACK, unescape, nullptr, MHD_OPTION_END);
+  const MHD_LogCallback log = [](void* cls, const char* format, va_list arguments) {
+    std::array<char, 512> text{};  // longer messages are cut: a line says enough
+    std::vsnprintf(text.data(), text.size(), format, arguments);
+    static_cast<HttpServer*>(cls)->log_.Message(format, text.data());
+  };
+  daemon_ = MHD_start_daemon(
+      MHD_USE_AUTO | MHD_USE_INTERNAL_POLLING_THREAD | MHD_ALLOW_SUSPEND_RESUME | MHD_USE_ERROR_LOG, 0, nullptr,
+      nullptr, handle, this,
+      // First, so that no message of the library goes past it.
+      MHD_OPTION_EXTERNAL_LOGGER, log, this, MHD_OPTION_LISTEN_SOCKET, static_cast<MHD_socket>(listening_socket),
+      MHD_OPTION_CONNECTION_MEMORY_LIMIT, static_cast<std::size_t>(kHeaderMemory), MHD_OPTION_CONNECTION_LIMIT,
+      kMostConnections, MHD_OPTION_CONNECTION_TIMEOUT, kIdleSeconds, MHD_OPTION_NOTIFY_COMPLETED, completed, this,
+      MHD_OPTION_NOTIFY_CONNECTION, notify, this, MHD_OPTION_UNESCAPE_CALLBACK, unescape, nullptr, MHD_OPTION_END);
   if (daemon_ == nullptr) throw Error(kOwnCheck, "the HTTP server did not start");
 }
 

@@ -17,6 +17,7 @@
 #include "web/rules/exchange.h"
 #include "web/server/command_queue.h"
 #include "web/server/head_deadlines.h"
+#include "web/server/library_log.h"
 #include "web/server/ticker.h"
 
 struct MHD_Connection;
@@ -46,6 +47,7 @@ class HttpServer {
   void CommandDone();
 
   std::function<Response(const Request&)> answer_;
+  LibraryLog log_;
   HeadDeadlines deadlines_;
   Ticker sweeper_;  // sweeps the deadlines
   std::mutex commands_mutex_;
