@@ -146,6 +146,15 @@ bool LockedFile::Exists() const {
   return location_->Stat(st) && !S_ISDIR(st.st_mode);
 }
 
+void LockedFile::Remove() const {
+  if (location_->name.empty()) ThrowErrno(EISDIR);
+  struct stat st;
+  if (!location_->Stat(st)) return;
+  if (S_ISDIR(st.st_mode)) ThrowErrno(EISDIR);
+  if (Calls().unlinkat(location_->dir.get(), location_->name.c_str(), 0) != 0 && errno != ENOENT) ThrowErrno(errno);
+  if (Calls().fsync(location_->dir.get()) != 0) ThrowErrno(errno);
+}
+
 void LockedFile::ReadInParts(const std::function<bool(std::string_view)>& take) const {
   PosixFile file = location_->Open(O_RDONLY);
   platform::ReadInParts(file, take);

@@ -384,6 +384,15 @@ bool LockedFile::Exists() const {
   return !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+void LockedFile::Remove() const {
+  if (location_->name.empty()) throw IoError(ERROR_ACCESS_DENIED);
+  const DWORD attributes = ::GetFileAttributesW(location_->path.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    throw IoError(ERROR_ACCESS_DENIED);
+  }
+  if (!::DeleteFileW(location_->path.c_str()) && ::GetLastError() != ERROR_FILE_NOT_FOUND) ThrowLastError();
+}
+
 void LockedFile::ReadInParts(const std::function<bool(std::string_view)>& take) const {
   WinFile file = location_->Open(GENERIC_READ);
   platform::ReadInParts(file, take);

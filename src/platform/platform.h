@@ -112,6 +112,10 @@ class LockedFile {
   // full disk or the file-size limit still leaves the old content whole.
   void Replace(std::string_view content) const;
 
+  // Removes the file, and flushes the folder so that it stays removed; nothing
+  // where there is none. A folder at the name is refused with error 5.
+  void Remove() const;
+
   struct Location;  // the platform's own
 
  private:

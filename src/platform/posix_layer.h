@@ -5,7 +5,7 @@
 // and rewrite) goes through one table, so that a test can make any step fail
 // and check that nothing was lost. The browser program's own calls, which
 // serve files, hold sockets and make the kept tables' folder, are made
-// directly; web_platform-linux.cpp and kept_folder-linux.cpp each say which
+// directly; web_platform-linux.cpp and data_folders-linux.cpp each say which
 // and why.
 
 #include <dirent.h>

@@ -75,6 +75,45 @@ std::vector<std::string> PlainFiles(const Folder& folder, std::size_t most) {
   return names;
 }
 
+namespace {
+
+// Adds the plain files below the folder at dir (a descriptor it takes over),
+// their names after `shown`.
+void AddPlainFilesBelow(int dir, const std::string& shown, int depth, std::size_t most,
+                        std::vector<std::string>& names) {
+  DIR* listing = ::fdopendir(dir);
+  if (listing == nullptr) {
+    ::close(dir);
+    return;
+  }
+  while (names.size() < most) {
+    const dirent* entry = ::readdir(listing);
+    if (entry == nullptr) break;
+    const std::string name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    struct stat st;
+    if (::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (S_ISREG(st.st_mode)) {
+      names.push_back(shown + name);
+    } else if (S_ISDIR(st.st_mode) && depth > 0) {
+      const int below = ::openat(dir, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+      if (below >= 0) AddPlainFilesBelow(below, shown + name + "/", depth - 1, most, names);
+    }
+  }
+  ::closedir(listing);
+}
+
+}  // namespace
+
+std::vector<std::string> PlainFilesBelow(const Folder& folder, int depth, std::size_t most) {
+  const int fd = ::openat(folder.handle().dir.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) ThrowErrno(errno);
+  std::vector<std::string> names;
+  AddPlainFilesBelow(fd, "", depth, most, names);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 std::string ReadableFile::ReadStart(std::size_t most) const {
   std::string bytes(static_cast<std::size_t>(std::min<std::uint64_t>(handle_->size, most)), '\0');
   std::size_t got = 0;

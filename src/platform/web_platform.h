@@ -55,6 +55,22 @@ Folder MakeKeptFolder(const std::string& path);
 // Makes the folders on the way to the name inside the confined folder.
 void MakeFoldersFor(const Folder& folder, const std::string& name);
 
+// Saves: a game's shared objects, kept where Ruffle's desktop player keeps
+// those of a local movie.
+
+// The game's save folder, $XDG_DATA_HOME (or ~/.local/share)
+// "/scores-web/SharedObjects/localhost" and the game folder's real path, or
+// the folder `below` it ("a/b"), confined. Made (0700, with those above it
+// that are missing) where `make`; else nothing where it is missing. Refused
+// with error 5 where a folder from "scores-web" on is a link or not the
+// user's own; without a home, an Error that says so.
+std::optional<Folder> OpenSaveFolder(const std::string& game_folder, const std::string& below, bool make);
+
+// The plain files below the folder as paths ("a/b.sol"), at most `depth`
+// folders deep and at most `most` of them, sorted; links, devices and what
+// cannot be read are passed over.
+std::vector<std::string> PlainFilesBelow(const Folder& folder, int depth, std::size_t most);
+
 // Whether a command could write the named file in the folder at all: not
 // where the folder's file system is read-only, nor where neither the file
 // (where it exists) nor the folder that holds it may be written by this

@@ -33,6 +33,10 @@ inline constexpr std::size_t kLongestShown = 80;
 // with "..." where it was cut: a movie's text shown in a notice.
 std::string ClippedUtf8(std::string_view text, std::size_t longest);
 
+// The bytes in base64 (RFC 4648, with padding), as the browser's atob reads
+// them.
+std::string Base64(std::string_view bytes);
+
 // The path with each %XX replaced by its byte, except %00: a NUL would end
 // the path early where it is handed on as a C string, so it stays as it is
 // (and names no file). Never longer than the path.

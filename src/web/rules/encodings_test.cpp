@@ -100,5 +100,17 @@ TEST(PercentDecoded, DecodesAllButNul) {
   for (const Case& c : cases) EXPECT_EQ(PercentDecoded(c.path), c.decoded) << c.path;
 }
 
+TEST(Base64, AsTheBrowserReadsIt) {
+  struct Case {
+    std::string bytes;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"", ""},        {"f", "Zg=="},        {"fo", "Zm8="},
+      {"foo", "Zm9v"}, {"foob", "Zm9vYg=="}, {std::string("\x00\xBF\xFF\xFE", 4), "AL///g=="},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Base64(c.bytes), c.text) << c.text;
+}
+
 }  // namespace
 }  // namespace scores::web

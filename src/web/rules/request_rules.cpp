@@ -3,6 +3,8 @@
 #include <string>
 
 #include "common/ascii_case.h"
+#include "web/rules/page.h"
+#include "web/rules/save_file.h"
 
 namespace scores::web {
 
@@ -31,6 +33,12 @@ std::optional<std::string_view> PathUnderSecret(std::string_view path, std::stri
   const std::size_t end = path.find('/');
   if (end == std::string_view::npos || !SameSecret(path.substr(0, end), secret)) return std::nullopt;
   return path.substr(end + 1);
+}
+
+std::size_t LongestBody(std::string_view path) {
+  constexpr std::size_t kCommand = 64 * 1024;
+  const std::string save = "/" + std::string(kOwnFolder) + "save/";
+  return path.find(save) != std::string_view::npos ? kLongestSave : kCommand;
 }
 
 DoorVerdict AtTheDoor(const Request& request, std::uint16_t port, std::string_view secret) {

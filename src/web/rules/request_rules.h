@@ -4,6 +4,7 @@
 // does anything for it, and what every answer carries, as pure functions of
 // what the request says. The game's site and the shelf share them.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -27,6 +28,11 @@ std::optional<std::string_view> PathUnderSecret(std::string_view path, std::stri
 
 // Whether the texts are equal, in time that depends on their lengths only.
 bool SameSecret(std::string_view a, std::string_view b);
+
+// The longest body the server takes for a request of the path (as the
+// client named it): a save's where the page hands one on, else what a
+// command needs.
+std::size_t LongestBody(std::string_view path);
 
 // What the door makes of a request before its path is looked at: the answer
 // where it is refused (a repeated header, another host, no secret or a

@@ -8,7 +8,7 @@
 // suspended until its job is run or refused and posts nothing meanwhile, so
 // the queue never holds more jobs than the server holds connections (its
 // connection limit, 64, in http_server.cpp), each with one request body of
-// at most kLongestBody bytes.
+// at most LongestBody (request_rules.h) bytes.
 
 #include <condition_variable>
 #include <deque>

@@ -34,6 +34,8 @@ GameServer::GameServer(MovieSource movie, const std::string& ruffle_folder, std:
       .movie_bytes = std::move(movie.bytes),
       .coding = movie.coding,
       .kept_folder = platform::KeptFolderPath(movie.folder),
+      .saves_of = movie.folder,
+      .projector = movie.bytes ? std::optional<std::string>(movie.projector) : std::nullopt,
   });
   address_ = "http://127.0.0.1:" + std::to_string(listening) + "/" + site_->secret() + "/";
   Site& site = *site_;

@@ -15,6 +15,7 @@
 #include "common/error.h"
 #include "platform/web_platform.h"
 #include "web/rules/encodings.h"
+#include "web/rules/request_rules.h"
 
 namespace scores::web {
 namespace {
@@ -79,9 +80,9 @@ MHD_Result Queue(MHD_Connection* connection, const Response& answer) {
 
 // Whether a Content-Length announces a body this server takes. A length it
 // cannot read is left to the library, which refuses it.
-bool FitsBody(const std::string& length) {
+bool FitsBody(const std::string& length, std::size_t longest) {
   if (length.find_first_not_of("0123456789") != std::string::npos) return true;
-  return length.size() <= 12 && std::stoull(length) <= kLongestBody;
+  return length.size() <= 12 && std::stoull(length) <= longest;
 }
 
 Response Refusal(int status, const char* text) {
@@ -101,6 +102,7 @@ Response ServerFault() { return Refusal(500, "The server could not answer.\n"); 
 // queue has given it.
 struct HttpServer::Pending {
   std::string body;
+  std::size_t longest = 0;  // what the body may hold
   bool too_long = false;
   bool command = false;  // handed to the queue
   std::optional<Response> answer;
@@ -158,7 +160,8 @@ HttpServer::HttpServer(std::uintptr_t listening_socket, std::function<Response(c
       auto pending = std::make_unique<Pending>();
       // A body announced too long is refused before any of it is read.
       const std::string length = Header(connection, MHD_HTTP_HEADER_CONTENT_LENGTH);
-      if (!length.empty() && !FitsBody(length)) {
+      pending->longest = LongestBody(url);
+      if (!length.empty() && !FitsBody(length, pending->longest)) {
         *state = pending.release();
         return Queue(connection, Refusal(413, "The request is too long.\n"));
       }
@@ -167,7 +170,7 @@ HttpServer::HttpServer(std::uintptr_t listening_socket, std::function<Response(c
     }
     auto& pending = *static_cast<Pending*>(*state);
     if (*upload_data_size != 0) {
-      if (pending.body.size() + *upload_data_size > kLongestBody) {
+      if (pending.body.size() + *upload_data_size > pending.longest) {
         pending.too_long = true;
         pending.body.clear();
       } else if (!pending.too_long) {

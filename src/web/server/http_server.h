@@ -25,8 +25,6 @@ struct MHD_Daemon;
 
 namespace scores::web {
 
-inline constexpr std::size_t kLongestBody = 64 * 1024;
-
 class HttpServer {
  public:
   // Serves on the listening socket (which it takes over) until it goes.

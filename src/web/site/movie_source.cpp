@@ -47,6 +47,7 @@ MovieSource OpenMovie(const std::string& path) {
   if (!carried.movie)
     throw UsageError("'%s' is no projector that carries a movie: " + std::string(carried.why_not), path);
   source.name = "movie.swf";
+  source.projector = movie.filename().string();
   source.bytes = std::string(*carried.movie);
   source.coding = CodingOfMovie(*source.bytes);
   return source;

@@ -15,6 +15,7 @@ struct MovieSource {
   std::string folder;                // the movie's folder, whose files the movie loads and writes
   std::string name;                  // the movie's name in it, as the page loads it
   std::optional<std::string> bytes;  // the movie out of a projector; else it is the folder's own file
+  std::string projector;             // where it is: the projector's file name in the folder
   MovieCoding coding = MovieCoding::kUtf8;
 };
 

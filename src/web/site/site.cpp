@@ -25,6 +25,10 @@ std::string OutcomeJson(const ExecOutcome& outcome) {
 
 }  // namespace
 
+Site::Site(SiteSetup setup) : setup_(std::move(setup)), kept_(setup_.movie_folder, setup_.kept_folder) {
+  if (setup_.saves_of) saves_.emplace(*setup_.saves_of, setup_.projector);
+}
+
 Response Site::Answer(const Request& request) {
   bool page = false;
   Response response = [&] {
@@ -33,6 +37,8 @@ Response Site::Answer(const Request& request) {
     const std::string_view rest = door.rest;
     const std::string own = std::string(kOwnFolder);
     if (rest == own + "exec") return Command(request);
+    if (const std::string save = own + "save/"; rest.starts_with(save)) return Save(request, rest.substr(save.size()));
+    if (rest == own + "saves") return Saves(request);
     if (std::optional<Response> refused = RefusedUnlessReading(request)) return *refused;
     if (rest.empty()) {
       page = true;
@@ -68,6 +74,50 @@ Response Site::Command(const Request& request) {
   Response later = StatusAnswer(503, "The server is stopping; the command was not carried out.");
   later.command = [this, request] {
     Response done = CarryOut(request);
+    AddCommonHeaders(done, request, false);
+    return done;
+  };
+  return later;
+}
+
+Response Site::Saves(const Request& request) {
+  if (std::optional<Response> refused = RefusedUnlessReading(request)) return *refused;
+  // The page's own request only: the saves are the player's.
+  if (request.fetch_site != "same-origin") return StatusAnswer(403, "The saves go to this server's own page only.");
+  if (!saves_) return TextAnswer(200, "application/json", R"({"tab":0,"saves":{},"problem":null})");
+  const GameSaves::Listing listing = saves_->Open();
+  std::string json = "{\"tab\":" + std::to_string(listing.tab) + ",\"saves\":{";
+  for (const auto& [key, content] : listing.saves) {
+    if (&key != &listing.saves.front().first) json += ",";
+    json += JsonString(key) + ":" + JsonString(Base64(content));
+  }
+  json += "},\"problem\":" + (listing.problem ? JsonString(*listing.problem) : std::string("null")) + "}";
+  return TextAnswer(200, "application/json", json);
+}
+
+Response Site::Save(const Request& request, std::string_view tab_and_key) {
+  if (request.method != "POST" && request.method != "DELETE") {
+    Response refused = StatusAnswer(405, "Only POST and DELETE.");
+    refused.headers.emplace_back("Allow", "POST, DELETE");
+    return refused;
+  }
+  if (!CommandAllowed(request.origin, request.fetch_site, setup_.port)) {
+    return StatusAnswer(403, "Saves come from this server's own page only.");
+  }
+  const std::size_t slash = tab_and_key.find('/');
+  const std::string_view tab = tab_and_key.substr(0, slash);
+  if (!saves_ || slash == std::string_view::npos || tab.empty() || tab.size() > 19 ||
+      tab.find_first_not_of("0123456789") != std::string_view::npos) {
+    return StatusAnswer(404, "Not found.");
+  }
+  Response later = StatusAnswer(503, "The server is stopping; the save was not kept.");
+  later.command = [this, request, tab = std::stoull(std::string(tab)),
+                   key = std::string(tab_and_key.substr(slash + 1))] {
+    const SaveOutcome outcome =
+        request.method == "POST" ? saves_->Write(tab, key, request.body) : saves_->Remove(tab, key);
+    Response done =
+        TextAnswer(outcome.status, "application/json",
+                   "{\"problem\":" + (outcome.problem.empty() ? "null" : JsonString(outcome.problem)) + "}");
     AddCommonHeaders(done, request, false);
     return done;
   };

@@ -22,6 +22,7 @@
 #include "platform/web_platform.h"
 #include "web/rules/exchange.h"
 #include "web/rules/movie_text.h"
+#include "web/site/game_saves.h"
 #include "web/site/kept_tables.h"
 
 namespace scores::web {
@@ -37,11 +38,15 @@ struct SiteSetup {
   // Where the tables are kept when the movie's folder cannot be written;
   // nothing: never kept elsewhere.
   std::optional<std::string> kept_folder;
+  // The game folder's real path, whose saves the site keeps; nothing: the
+  // browser keeps them (for this start only).
+  std::optional<std::string> saves_of;
+  std::optional<std::string> projector;  // the projector's file name where the movie is served out of one
 };
 
 class Site {
  public:
-  explicit Site(SiteSetup setup) : setup_(std::move(setup)), kept_(setup_.movie_folder, setup_.kept_folder) {}
+  explicit Site(SiteSetup setup);
 
   // Called on the server's threads at once; a command's answer may make the
   // kept folder.
@@ -53,6 +58,9 @@ class Site {
 
  private:
   Response Command(const Request& request);
+  // The game's saves for its page, and a write or delete of one of them.
+  Response Saves(const Request& request);
+  Response Save(const Request& request, std::string_view tab_and_key);
   Response CarryOut(const Request& request);
   Response File(const platform::Folder& folder, std::string_view name) const;
   // A Flash MX batch file of the movie's folder, read through the same
@@ -67,6 +75,7 @@ class Site {
 
   SiteSetup setup_;
   KeptTables kept_;
+  std::optional<GameSaves> saves_;
   std::function<void(const std::string&)> log_;
 };
 

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "support/env_setting.h"
 #include "support/read_only_folder.h"
 #include "support/scratch_folder.h"
 #include "web/rules/page.h"
@@ -44,7 +45,9 @@ class SiteForFolder : public testing::Test {
                      .movie_name = "game.swf",
                      .movie_bytes = std::nullopt,
                      .coding = MovieCoding::kUtf8,
-                     .kept_folder = std::nullopt};
+                     .kept_folder = std::nullopt,
+                     .saves_of = std::nullopt,
+                     .projector = std::nullopt};
   }
   static void Write(const fs::path& file, const std::string& text) { std::ofstream(file, std::ios::binary) << text; }
   static std::string Read(const fs::path& file) {
@@ -356,6 +359,60 @@ TEST_F(SiteForFolder, ServesAProjectorsMovieFromMemory) {
   EXPECT_EQ(movie.status, 200);
   EXPECT_EQ(movie.content_type, "application/x-shockwave-flash");
   EXPECT_EQ(Body(movie), "FWS\x05 from the projector");
+}
+
+// A game's saves come to the page that asks for them from this server, and
+// go to files only from it, and only from the tab that asked last.
+TEST_F(SiteForFolder, HandsTheSavesToItsOwnPageAndKeepsWhatItSends) {
+  const EnvSetting data("XDG_DATA_HOME", (root_ / "data").c_str());
+  SiteSetup setup = MovieSetup();
+  setup.saves_of = (root_ / "movie").string();
+  Site site(std::move(setup));
+  const std::string own = std::string("/") + kSecret + "/.scores-web/";
+  Request listing = Get(own + "saves");
+  listing.fetch_site = "same-origin";
+  Response saves = site.Answer(listing);
+  EXPECT_EQ(saves.status, 200);
+  EXPECT_EQ(saves.body, R"({"tab":1,"saves":{},"problem":null})");
+  const std::string sol("\x00\xBF\x00\x00\x00\x11TCSO\x00\x04\x00\x00\x00\x00\x00\x01x\x00\x00\x00\x00", 23);
+  const auto save = [&](const std::string& method, const std::string& path) {
+    Request request = Command(sol);
+    request.method = method;
+    request.path = own + path;
+    return request;
+  };
+  const Response kept = CarriedOut(site.Answer(save("POST", "save/1/game.swf/x")));
+  EXPECT_EQ(kept.status, 200) << kept.body;
+  const fs::path file = root_ / "data" / "scores-web" / "SharedObjects" / "localhost" /
+                        (root_ / "movie").relative_path() / "game.swf" / "x.sol";
+  EXPECT_EQ(Read(file), sol);
+  saves = site.Answer(listing);
+  EXPECT_EQ(saves.body, R"({"tab":2,"saves":{"game.swf/x":"AL8AAAARVENTTwAEAAAAAAABeAAAAAA="},"problem":null})");
+  struct Case {
+    std::string name;
+    Request request;
+    int status;
+  };
+  Request other_origin = save("POST", "save/2/game.swf/x");
+  other_origin.origin = "http://127.0.0.1:9999";
+  Request other_site = save("POST", "save/2/game.swf/x");
+  other_site.fetch_site = "same-site";
+  Request listed_elsewhere = listing;
+  listed_elsewhere.fetch_site = "cross-site";
+  const Case cases[] = {
+      {"another origin", other_origin, 403},
+      {"another site", other_site, 403},
+      {"a listing for another site", listed_elsewhere, 403},
+      {"an older tab", save("POST", "save/1/game.swf/x"), 409},
+      {"an older tab's delete", save("DELETE", "save/1/game.swf/x"), 409},
+      {"no tab", save("POST", "save/game.swf/x"), 404},
+      {"a get", save("GET", "save/2/game.swf/x"), 405},
+      {"a folder above", save("POST", "save/2/../x"), 400},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CarriedOut(site.Answer(c.request)).status, c.status) << c.name;
+  EXPECT_EQ(Read(file), sol);
+  EXPECT_EQ(CarriedOut(site.Answer(save("DELETE", "save/2/game.swf/x"))).status, 200);
+  EXPECT_FALSE(fs::exists(file));
 }
 
 }  // namespace

@@ -1,8 +1,12 @@
-// Where a game whose folder cannot be written keeps its tables: a folder of
-// the user's own under the XDG data home, named for the game folder's real
-// path. The name is a SHA-256 (nettle, which the HTTP library's TLS brings
-// along anyway), so that any path, however long or strange, gives one short
-// name and no two games share one.
+// The browser program's folders of the user's own under the XDG data home:
+//  - where a game whose folder cannot be written keeps its tables, named for
+//    the game folder's real path. The name is a SHA-256 (nettle, which the
+//    HTTP library's TLS brings along anyway), so that any path, however long
+//    or strange, gives one short name and no two games share one;
+//  - where a game's saves lie, below the game folder's real path, as
+//    Ruffle's desktop player lays them out.
+// Every folder from "scores-web" down is made 0700, opened without
+// following a link, and must be the user's own.
 //
 // Its system calls (mkdirat, openat, fstatat, fstatvfs, faccessat) are made
 // directly, outside the call table of posix_layer.h: they make and check
@@ -66,6 +70,17 @@ Descriptor OpenOwnStep(int dir, const std::string& name, int flags) {
   return next;
 }
 
+// The names of an absolute path's folders, without empty ones.
+std::vector<std::string> PathParts(const std::string& path) {
+  std::vector<std::string> names;
+  for (std::size_t at = 1; at <= path.size();) {
+    const std::size_t slash = std::min(path.find('/', at), path.size());
+    if (slash > at) names.emplace_back(path.substr(at, slash - at));
+    at = slash + 1;
+  }
+  return names;
+}
+
 // How OpenFolders walks a path.
 struct FolderWalk {
   bool make = false;    // make the folders that are missing
@@ -75,12 +90,7 @@ struct FolderWalk {
 
 // Opens each folder of the path below "/" in turn, as the walk says.
 Descriptor OpenFolders(const std::string& path, const FolderWalk& walk) {
-  std::vector<std::string> names;
-  for (std::size_t at = 1; at <= path.size();) {
-    const std::size_t slash = std::min(path.find('/', at), path.size());
-    if (slash > at) names.emplace_back(path.substr(at, slash - at));
-    at = slash + 1;
-  }
+  const std::vector<std::string> names = PathParts(path);
   Descriptor dir(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
   if (dir.get() < 0) ThrowErrno(errno);
   for (std::size_t i = 0; i < names.size(); ++i) {
@@ -119,6 +129,21 @@ std::optional<Folder> OpenKeptFolder(const std::string& path) {
     return ConfinedAt(OpenFolders(path, kKeptFolders));
   } catch (const Error& error) {
     if (error.number() == kFileNotFound) return std::nullopt;
+    throw;
+  }
+}
+
+std::optional<Folder> OpenSaveFolder(const std::string& game_folder, const std::string& below, bool make) {
+  const std::optional<std::string> home = DataHome();
+  if (!home) throw Error(kOwnCheck, "there is no home folder to keep the saves in");
+  std::string path = *home + "/scores-web/SharedObjects/localhost/" + game_folder;
+  if (!below.empty()) path += "/" + below;
+  const std::size_t home_parts = PathParts(*home).size();
+  try {
+    return ConfinedAt(
+        OpenFolders(path, FolderWalk{.make = make, .mode = 0700, .own = PathParts(path).size() - home_parts}));
+  } catch (const Error& error) {
+    if (!make && error.number() == kFileNotFound) return std::nullopt;
     throw;
   }
 }

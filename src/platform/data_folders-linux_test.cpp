@@ -11,6 +11,7 @@
 
 #include "common/error.h"
 #include "platform/web_platform.h"
+#include "support/env_setting.h"
 #include "support/read_only_folder.h"
 #include "support/scratch_folder.h"
 
@@ -18,30 +19,6 @@ namespace scores::platform {
 namespace {
 
 namespace fs = std::filesystem;
-
-// An environment variable set for one test, and put back after it.
-class EnvSetting {
- public:
-  EnvSetting(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value != nullptr) {
-      ::setenv(name, value, 1);
-    } else {
-      ::unsetenv(name);
-    }
-  }
-  ~EnvSetting() {
-    if (old_) {
-      ::setenv(name_, old_->c_str(), 1);
-    } else {
-      ::unsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 int ErrorOf(const std::function<void()>& action) {
   try {

@@ -1,0 +1,141 @@
+#include "web/site/game_saves.h"
+
+#include "common/error.h"
+#include "platform/platform.h"
+#include "platform/web_platform.h"
+#include "web/rules/save_file.h"
+
+namespace scores::web {
+namespace {
+
+// What a listing looks through at most: far more saves than a game makes.
+constexpr std::size_t kMostSaves = 1000;
+
+constexpr std::string_view kServedMovie = "movie.swf/";
+
+std::string Joined(const std::vector<std::string>& folders) {
+  std::string joined;
+  for (const std::string& folder : folders) joined += (joined.empty() ? "" : "/") + folder;
+  return joined;
+}
+
+SaveOutcome Refused(int status, std::string problem) { return SaveOutcome{status, std::move(problem)}; }
+
+SaveOutcome NotKept(const Error& error) {
+  return Refused(500,
+                 "Der Spielstand konnte nicht gespeichert werden: " + FillIn(ReportFormat(error), error.subject()));
+}
+
+// The content of the save, or nothing where there is none.
+std::optional<std::string> Stored(const platform::LockedFile& stored) {
+  if (!stored.Exists()) return std::nullopt;
+  std::string content;
+  stored.ReadInParts([&](std::string_view part) {
+    content += part;
+    return content.size() <= kLongestSave;
+  });
+  return content;
+}
+
+}  // namespace
+
+GameSaves::GameSaves(std::string game_folder, std::optional<std::string> projector)
+    : game_folder_(std::move(game_folder)), projector_(std::move(projector)) {}
+
+std::string GameSaves::FileKey(std::string_view key) const {
+  if (projector_ && key.starts_with(kServedMovie))
+    return *projector_ + "/" + std::string(key.substr(kServedMovie.size()));
+  return std::string(key);
+}
+
+std::string GameSaves::PageKey(std::string_view file_key) const {
+  if (projector_ && file_key.starts_with(*projector_ + "/")) {
+    return std::string(kServedMovie) + std::string(file_key.substr(projector_->size() + 1));
+  }
+  return std::string(file_key);
+}
+
+bool GameSaves::HeldBy(std::uint64_t tab) {
+  const std::lock_guard lock(mutex_);
+  return tab == tab_;
+}
+
+GameSaves::Listing GameSaves::Open() {
+  Listing listing;
+  std::uint64_t bytes = 0;
+  try {
+    if (const std::optional<platform::Folder> folder = platform::OpenSaveFolder(game_folder_, "", false)) {
+      for (const std::string& path : platform::PlainFilesBelow(*folder, static_cast<int>(kMostSaveParts), kMostSaves)) {
+        if (!path.ends_with(".sol")) continue;
+        const std::optional<SavePlace> place = SavePlaceOf(path.substr(0, path.size() - 4));
+        if (!place) continue;
+        try {
+          std::string content = platform::ReadableFile(*folder, path).ReadStart(kLongestSave + 1);
+          bytes += content.size();
+          if (content.size() > kLongestSave || !IsSolFile(content)) continue;
+          listing.saves.emplace_back(PageKey(SaveKeyOf(*place)), std::move(content));
+        } catch (const Error&) {
+          // Gone or changed since it was listed: not handed on.
+        }
+      }
+    }
+  } catch (const Error& error) {
+    listing.problem =
+        "Der Spielstand dieses Spiels wird nicht gespeichert: " + FillIn(ReportFormat(error), error.subject());
+  }
+  const std::lock_guard lock(mutex_);
+  listing.tab = ++tab_;
+  bytes_ = bytes;
+  return listing;
+}
+
+SaveOutcome GameSaves::Write(std::uint64_t tab, std::string_view key, std::string_view bytes) {
+  if (!HeldBy(tab)) return Refused(409, "");
+  const std::optional<SavePlace> place = SavePlaceOf(FileKey(key));
+  if (!place)
+    return Refused(400, "Das Spiel wollte einen Spielstand unter einem Namen speichern, der hier nicht geht.");
+  if (bytes.size() > kLongestSave)
+    return Refused(413, "Der Spielstand ist größer als 1 MiB und wird nicht gespeichert.");
+  if (!IsSolFile(bytes)) return Refused(400, "Was das Spiel speichern wollte, ist kein Spielstand.");
+  try {
+    const std::optional<platform::Folder> folder = platform::OpenSaveFolder(game_folder_, Joined(place->folders), true);
+    const platform::LockedFile file(*folder, place->file);
+    const std::optional<std::string> old = Stored(file);
+    if (old == bytes) return {};
+    const std::uint64_t old_size = old ? old->size() : 0;
+    {
+      const std::lock_guard lock(mutex_);
+      if (bytes_ - std::min(bytes_, old_size) + bytes.size() > kMostSaveBytes) {
+        return Refused(
+            413, "Die Spielstände dieses Spiels sind zusammen größer als 16 MiB; der neue wird nicht gespeichert.");
+      }
+    }
+    file.Replace(bytes);
+    const std::lock_guard lock(mutex_);
+    bytes_ = bytes_ - std::min(bytes_, old_size) + bytes.size();
+  } catch (const Error& error) {
+    return NotKept(error);
+  }
+  return {};
+}
+
+SaveOutcome GameSaves::Remove(std::uint64_t tab, std::string_view key) {
+  if (!HeldBy(tab)) return Refused(409, "");
+  const std::optional<SavePlace> place = SavePlaceOf(FileKey(key));
+  if (!place) return {};  // no such save was ever kept
+  try {
+    const std::optional<platform::Folder> folder =
+        platform::OpenSaveFolder(game_folder_, Joined(place->folders), false);
+    if (!folder) return {};
+    const platform::LockedFile file(*folder, place->file);
+    const std::optional<std::string> old = Stored(file);
+    file.Remove();
+    const std::lock_guard lock(mutex_);
+    bytes_ -= std::min<std::uint64_t>(bytes_, old ? old->size() : 0);
+  } catch (const Error& error) {
+    return NotKept(error);
+  }
+  return {};
+}
+
+}  // namespace scores::web
