@@ -3,7 +3,7 @@
 # build whenever one of them changes:
 #   cmake -DSOURCE=src/web/page -DOUTPUT=page_files.cpp -P embed_page.cmake
 set(text "// Made by cmake/embed_page.cmake from the files in src/web/page.\n#include \"web/rules/page_files.h\"\n\nnamespace scores::web {\n")
-foreach(pair "page.html:kPageHtml" "page.css:kPageStyle" "page.js:kPageScript" "shelf.html:kShelfHtml"
+foreach(pair "page.html:kPageHtml" "page.css:kPageStyle" "page.js:kPageScript" "saves.js:kSavesScript" "shelf.html:kShelfHtml"
              "shelf.css:kShelfStyle")
   string(REPLACE ":" ";" parts "${pair}")
   list(GET parts 0 file)

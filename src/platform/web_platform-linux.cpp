@@ -143,6 +143,11 @@ ListeningSocket::ListeningSocket(std::uint16_t port) {
   address.sin_family = AF_INET;
   address.sin_port = htons(port);
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  // A port named again right after a stop is taken, though the browser's
+  // connections to the server that stopped linger; Linux still refuses a
+  // second listener on it (SO_REUSEPORT is what would share it).
+  const int reuse = 1;
+  if (::setsockopt(socket.get(), SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse) != 0) ThrowErrno(errno);
   if (::bind(socket.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
     if (errno == EADDRINUSE) throw Error(kPortInUse, "the port is in use");
     ThrowErrno(errno);

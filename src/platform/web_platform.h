@@ -93,8 +93,10 @@ void ShutDownSocket(std::uintptr_t socket);
 void CloseSocket(std::uintptr_t socket);
 
 // A TCP socket listening on 127.0.0.1 only, at the port or (0) at a free one,
-// that no other socket may share: no address or port reuse is asked for. A
-// port in use is error kPortInUse. The server library takes it over.
+// that no other socket may share. On POSIX it takes a port whose last server
+// has just stopped (address reuse), but never one another socket listens on
+// (no port reuse). A port in use is error kPortInUse. The server library
+// takes it over.
 class ListeningSocket {
  public:
   explicit ListeningSocket(std::uint16_t port);

@@ -284,4 +284,50 @@ function scriptedMovie(frames, loopTo = 0, { keyDown = null } = {}) {
   return wholeMovie(6, actions_);
 }
 
-module.exports = { movie, gameMovie, loaderMovie, clipMovie, scriptedMovie };
+// A Flash 6 movie that counts its visits in a shared object, as a game
+// keeps its progress, and reports the count:
+//
+//   so = SharedObject.getLocal(<name>[, <localPath>]);
+//   d = so.data;
+//   if (typeof(d.visits) == "undefined") d.visits = 0;
+//   d.visits = d.visits + 1;
+//   d.filler = <filler> x 3;             // only where given: a larger save
+//   so.flush();                          // only where asked for
+//   fscommand("seen:visits", d.visits);
+//   so.clear();                          // only where asked for
+//   fscommand("done", ""); stop();
+function visitsMovie({ name, localPath = null, flush = true, clear = false, filler = null }) {
+  const args = localPath === null ? [name] : [name, localPath];
+  const getVar = (v) => Buffer.concat([push(v), simple(ACTION.getVariable)]);
+  const skipSet = Buffer.concat([getVar("d"), push("visits", 0), simple(ACTION.setMember)]);
+  const frame = Buffer.concat([
+    push("so", ...[...args].reverse(), args.length, "SharedObject"), simple(ACTION.getVariable), push("getLocal"),
+    simple(ACTION.callMethod), simple(ACTION.setVariable),
+    push("d"), getVar("so"), push("data"), simple(ACTION.getMember), simple(ACTION.setVariable),
+    getVar("d"), push("visits"), simple(ACTION.getMember), simple(ACTION.typeOf), push("undefined"),
+    simple(ACTION.equals2), simple(ACTION.not), branch(ACTION.if, skipSet.length), skipSet,
+    getVar("d"), push("visits"), getVar("d"), push("visits"), simple(ACTION.getMember), push(1), simple(ACTION.add2),
+    simple(ACTION.setMember),
+    // Three times the filler: one push holds at most 64 KiB.
+    filler === null ? Buffer.alloc(0) : Buffer.concat([getVar("d"), push("filler", filler, filler), simple(ACTION.add2),
+      push(filler), simple(ACTION.add2), simple(ACTION.setMember)]),
+    flush ? Buffer.concat([push(0, "so"), simple(ACTION.getVariable), push("flush"), simple(ACTION.callMethod),
+      simple(ACTION.pop)]) : Buffer.alloc(0),
+    fscommandOf("seen:visits", Buffer.concat([getVar("d"), push("visits"), simple(ACTION.getMember)])),
+    clear ? Buffer.concat([push(0, "so"), simple(ACTION.getVariable), push("clear"), simple(ACTION.callMethod),
+      simple(ACTION.pop)]) : Buffer.alloc(0),
+    fscommandOf("done", push("")),
+    simple(ACTION.stop),
+    simple(ACTION.end),
+  ]);
+  return wholeMovie(6, [frame]);
+}
+
+// A Flash 6 movie that only loads another into level 1:
+// loadMovieNum(<file>, 1); stop();
+function levelLoaderMovie(file) {
+  return wholeMovie(6, [Buffer.concat([push(file, "_level1"), action(ACTION.getUrl2, Buffer.from([0])),
+    simple(ACTION.stop), simple(ACTION.end)])]);
+}
+
+module.exports = { movie, gameMovie, loaderMovie, clipMovie, scriptedMovie, visitsMovie, levelLoaderMovie };

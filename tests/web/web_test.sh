@@ -4,6 +4,7 @@
 #
 #   tests/web/web_test.sh safety SCORES-WEB WORK
 #   tests/web/web_test.sh browser SCORES-WEB SCORES WORK
+#   tests/web/web_test.sh saves SCORES-WEB WORK
 #
 # WORK is a folder of the build for npm's packages and the movies' folders.
 # Where Node, python3 (the safety test's stand-in browser), npm or Chromium are missing: exit 77 (skipped), or 1 when CI is
@@ -15,7 +16,7 @@ work=${*: -1}
 here=$(cd "$(dirname "$0")" && pwd)
 
 tools=(node python3)
-[ "$mode" = browser ] && tools+=(npm chromium)
+[ "$mode" != safety ] && tools+=(npm chromium)
 missing=()
 for tool in "${tools[@]}"; do command -v "$tool" >/dev/null || missing+=("$tool"); done
 if ((${#missing[@]})); then
@@ -26,7 +27,7 @@ if ((${#missing[@]})); then
 fi
 
 mkdir -p "$work"
-if [ "$mode" = browser ]; then
+if [ "$mode" != safety ]; then
   # Ruffle and playwright-core as the player test pins them, installed once
   # into the build; nothing downloads a browser.
   node_dir=$work/node
@@ -35,6 +36,6 @@ if [ "$mode" = browser ]; then
     cp "$here/../player/package.json" "$here/../player/package-lock.json" "$node_dir/"
     (cd "$node_dir" && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error >/dev/null)
   fi
-  NODE_PATH="$node_dir/node_modules" exec node "$here/browser.js" "$@"
+  NODE_PATH="$node_dir/node_modules" exec node "$here/$mode.js" "$@"
 fi
 exec node "$here/safety.js" "$@"

@@ -34,6 +34,9 @@ function notice(text) {
   clearTimeout(noticeTimer);
   noticeTimer = setTimeout(() => { box.hidden = true; }, 10000);
 }
+// What saves.js has to say about the game's saves, now and later.
+window.scoresNotice = notice;
+for (const text of window.scoresNoticesWaiting || []) notice(text);
 
 function serverGone() {
   show("scores-web", "scores-web läuft nicht mehr, darum wurde dieser Eintrag nicht gespeichert.\n\n" +

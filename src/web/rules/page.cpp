@@ -42,6 +42,8 @@ std::string_view PageStyle() { return kPageStyle; }
 
 std::string_view PageScript() { return kPageScript; }
 
+std::string_view SavesScript() { return kSavesScript; }
+
 std::string_view PagePolicy() {
   return "default-src 'none'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self' 'unsafe-inline'; "
          "connect-src 'self'; img-src 'self' data: blob:; media-src 'self' data: blob:; font-src 'self' data:; "

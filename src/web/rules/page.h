@@ -33,6 +33,10 @@ std::string_view PageStyle();
 // The page's script: plays the movie and carries out its fscommands.
 std::string_view PageScript();
 
+// The page's first script: the game's saves into the browser's store and
+// every change of them back to the server.
+std::string_view SavesScript();
+
 // The Content-Security-Policy of the page: scripts from this server only
 // (and Ruffle's WebAssembly), no connection to any other host.
 std::string_view PagePolicy();

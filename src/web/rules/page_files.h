@@ -12,6 +12,7 @@ namespace scores::web {
 extern const std::string_view kPageHtml;
 extern const std::string_view kPageStyle;
 extern const std::string_view kPageScript;
+extern const std::string_view kSavesScript;
 // The shelf's page and style; {{games}} stands for the list's items.
 extern const std::string_view kShelfHtml;
 extern const std::string_view kShelfStyle;

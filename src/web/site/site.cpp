@@ -47,6 +47,7 @@ Response Site::Answer(const Request& request) {
       return answer;
     }
     if (rest == own + "page.js") return TextAnswer(200, "text/javascript; charset=utf-8", std::string(PageScript()));
+    if (rest == own + "saves.js") return TextAnswer(200, "text/javascript; charset=utf-8", std::string(SavesScript()));
     if (rest == own + "page.css") return TextAnswer(200, "text/css; charset=utf-8", std::string(PageStyle()));
     if (rest == own + "tables") return TextAnswer(200, "application/json", Panel());
     if (const std::string ruffle = own + "ruffle/"; rest.starts_with(ruffle)) {
