@@ -12,8 +12,8 @@ const http = require("http");
 const path = require("path");
 const { execFileSync } = require("child_process");
 const crypto = require("crypto");
-const { chromium } = require("playwright-core");
 const { gameMovie, loaderMovie, clipMovie, scriptedMovie } = require("../player/swf.js");
+const { launch } = require("./chromium.js");
 const { start } = require("./server.js");
 
 const [scoresWeb, scores, work] = process.argv.slice(2).map((p) => path.resolve(p));
@@ -651,13 +651,7 @@ async function thePlayersPage(browser) {
 }
 
 async function main() {
-  const browser = await chromium.launch({
-    timeout: HANG,
-    executablePath: process.env.CHROMIUM || "/usr/bin/chromium",
-    headless: true,
-    args: ["--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
-      "--disable-component-update", "--disable-sync"],
-  });
+  const browser = await launch(HANG);
   let failed = 0;
   try {
     for (const c of cases) {

@@ -10,8 +10,8 @@ const assert = require("assert/strict");
 const fs = require("fs");
 const http = require("http");
 const path = require("path");
-const { chromium } = require("playwright-core");
 const { visitsMovie, levelLoaderMovie } = require("../player/swf.js");
+const { launch } = require("./chromium.js");
 const { start } = require("./server.js");
 
 const [scoresWeb, work] = process.argv.slice(2).map((p) => path.resolve(p));
@@ -46,7 +46,7 @@ const savesOf = (data, game) => path.join(data, "scores-web", "SharedObjects", "
 // Opens the page in the context (a browser's profile) and waits until the
 // movie reports "done": what it saw, the notice the page showed, and the tab
 // (still open).
-async function open(context, address) {
+async function open(context, address, via = null) {
   const tab = await context.newPage();
   tab.setDefaultTimeout(HANG);
   const seen = {};
@@ -62,6 +62,7 @@ async function open(context, address) {
   });
   tab.on("pageerror", (error) => failures.push(String(error)));
   await tab.goto(address);
+  if (via) await tab.locator("#games a", { hasText: via }).click();
   let timer;
   await Promise.race([finished, new Promise((_, reject) => {
     timer = setTimeout(() => reject(new Error(`the movie did not finish: ${JSON.stringify(failures)}`)), HANG);
@@ -220,6 +221,31 @@ const cases = [
       await context.close();
     }
   }],
+  ["two games on one shelf keep separate saves of the same name", async () => {
+    const shelf = freshFolder("shelf-games");
+    const data = freshFolder("shelf-data");
+    for (const game of ["a", "b"]) {
+      fs.mkdirSync(path.join(shelf, game));
+      fs.writeFileSync(path.join(shelf, game, "game.swf"), visitsMovie({ name: "stand" }));
+    }
+    const server = await start(scoresWeb, shelf, [], { env: { ...process.env, XDG_DATA_HOME: data } });
+    const context = await browser.newContext();
+    try {
+      const counted = [];
+      for (const game of ["a", "b", "a"]) {
+        const page = await open(context, server.address, `${game}/game.swf`);
+        counted.push(`${game} ${page.seen.visits}`);
+        await page.tab.close({ runBeforeUnload: true });
+      }
+      assert.deepEqual(counted, ["a 1", "b 1", "a 2"]);
+      for (const game of ["a", "b"]) {
+        assert.ok(fs.existsSync(path.join(savesOf(data, path.join(shelf, game)), "game.swf", "stand.sol")), game);
+      }
+    } finally {
+      await context.close();
+      await server.stop();
+    }
+  }],
   ["what the server refuses to store", async () => {
     const game = freshFolder("game-refused");
     const data = freshFolder("data-refused");
@@ -277,13 +303,7 @@ const cases = [
 
 let browser;
 async function main() {
-  browser = await chromium.launch({
-    timeout: HANG,
-    executablePath: process.env.CHROMIUM || "/usr/bin/chromium",
-    headless: true,
-    args: ["--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
-      "--disable-component-update", "--disable-sync"],
-  });
+  browser = await launch(HANG);
   let failed = 0;
   try {
     for (const [name, run] of cases) {
