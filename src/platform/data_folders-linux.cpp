@@ -14,6 +14,7 @@
 // them is reported before a command starts. The table's own rewrite in the
 // kept folder goes through LockedFile and so through the call table.
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <nettle/sha2.h>
 #include <pwd.h>
@@ -21,6 +22,7 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 
@@ -146,6 +148,64 @@ std::optional<Folder> OpenSaveFolder(const std::string& game_folder, const std::
     if (!make && error.number() == kFileNotFound) return std::nullopt;
     throw;
   }
+}
+
+std::vector<FoundFolder> OtherPlayersSaveFolders(const std::vector<std::string>& spellings) {
+  std::vector<std::string> game_folder_spellings;  // without their leading "/"
+  for (const std::string& spelling : spellings) {
+    game_folder_spellings.push_back(spelling.substr(
+        spelling.find_first_not_of('/') == std::string::npos ? spelling.size() : spelling.find_first_not_of('/')));
+  }
+  std::vector<std::string> candidates;  // below the data home or the home, which is given first
+  std::vector<std::string> bases;
+  if (const std::optional<std::string> data = DataHome()) {
+    for (const std::string& game : game_folder_spellings) {
+      bases.push_back(*data);
+      candidates.push_back("ruffle/SharedObjects/localhost/" + game);
+    }
+  }
+  const char* home = std::getenv("HOME");
+  if (home != nullptr && *home == '/') {
+    // Flash Player's folders of random names, each a profile of its own.
+    const std::string flash = "/.macromedia/Flash_Player/#SharedObjects";
+    try {
+      const Folder shared = ConfinedAt(OpenFolders(std::string(home) + flash, FolderWalk{.own = 3}));
+      std::vector<std::string> profiles;
+      const int listing_fd = ::openat(shared.handle().dir.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      if (listing_fd >= 0) {
+        if (DIR* listing = ::fdopendir(listing_fd)) {
+          constexpr std::size_t kMostProfiles = 64;
+          while (const dirent* entry = ::readdir(listing)) {
+            const std::string name = entry->d_name;
+            if (name != "." && name != ".." && profiles.size() < kMostProfiles) profiles.push_back(name);
+          }
+          ::closedir(listing);
+        } else {
+          ::close(listing_fd);
+        }
+      }
+      std::sort(profiles.begin(), profiles.end());
+      for (const std::string& profile : profiles) {
+        for (const std::string& game : game_folder_spellings) {
+          bases.push_back(home);
+          candidates.push_back(flash.substr(1) + "/" + profile + "/localhost/" + game);
+        }
+      }
+    } catch (const Error&) {
+      // No Flash Player here, or not the user's own: nothing to take.
+    }
+  }
+  std::vector<FoundFolder> found;
+  for (std::size_t i = 0; i < candidates.size(); ++i) {
+    const std::string path = bases[i] + "/" + candidates[i];
+    try {
+      const std::size_t own = PathParts(path).size() - PathParts(bases[i]).size();
+      found.push_back(FoundFolder{path, ConfinedAt(OpenFolders(path, FolderWalk{.own = own}))});
+    } catch (const Error&) {
+      // Missing, a link on the way or another user's: passed over.
+    }
+  }
+  return found;
 }
 
 Folder MakeKeptFolder(const std::string& path) {

@@ -79,8 +79,7 @@ namespace {
 
 // Adds the plain files below the folder at dir (a descriptor it takes over),
 // their names after `shown`.
-void AddPlainFilesBelow(int dir, const std::string& shown, int depth, std::size_t most,
-                        std::vector<std::string>& names) {
+void AddPlainFilesBelow(int dir, const std::string& shown, int depth, std::size_t most, std::vector<PlainFile>& names) {
   DIR* listing = ::fdopendir(dir);
   if (listing == nullptr) {
     ::close(dir);
@@ -94,7 +93,7 @@ void AddPlainFilesBelow(int dir, const std::string& shown, int depth, std::size_
     struct stat st;
     if (::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
     if (S_ISREG(st.st_mode)) {
-      names.push_back(shown + name);
+      names.push_back(PlainFile{shown + name, static_cast<std::int64_t>(st.st_mtime)});
     } else if (S_ISDIR(st.st_mode) && depth > 0) {
       const int below = ::openat(dir, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
       if (below >= 0) AddPlainFilesBelow(below, shown + name + "/", depth - 1, most, names);
@@ -105,10 +104,10 @@ void AddPlainFilesBelow(int dir, const std::string& shown, int depth, std::size_
 
 }  // namespace
 
-std::vector<std::string> PlainFilesBelow(const Folder& folder, int depth, std::size_t most) {
+std::vector<PlainFile> PlainFilesBelow(const Folder& folder, int depth, std::size_t most) {
   const int fd = ::openat(folder.handle().dir.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) ThrowErrno(errno);
-  std::vector<std::string> names;
+  std::vector<PlainFile> names;
   AddPlainFilesBelow(fd, "", depth, most, names);
   std::sort(names.begin(), names.end());
   return names;

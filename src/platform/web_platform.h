@@ -66,10 +66,31 @@ void MakeFoldersFor(const Folder& folder, const std::string& name);
 // user's own; without a home, an Error that says so.
 std::optional<Folder> OpenSaveFolder(const std::string& game_folder, const std::string& below, bool make);
 
-// The plain files below the folder as paths ("a/b.sol"), at most `depth`
-// folders deep and at most `most` of them, sorted; links, devices and what
-// cannot be read are passed over.
-std::vector<std::string> PlainFilesBelow(const Folder& folder, int depth, std::size_t most);
+// A plain file below a folder: its path there ("a/b.sol") and when it last
+// changed (seconds since 1970).
+struct PlainFile {
+  std::string path;
+  std::int64_t changed = 0;
+  bool operator<(const PlainFile& other) const { return path < other.path; }
+};
+
+// The plain files below the folder, at most `depth` folders deep and at most
+// `most` of them, sorted by path; links, devices and what cannot be read are
+// passed over.
+std::vector<PlainFile> PlainFilesBelow(const Folder& folder, int depth, std::size_t most);
+
+// Where other players keep the saves of a local game: each folder that
+// exists of Ruffle's desktop player
+// ($XDG_DATA_HOME/ruffle/SharedObjects/localhost/GAME) and of Flash Player
+// (~/.macromedia/Flash_Player/#SharedObjects/ANY/localhost/GAME), for each
+// spelling of the game folder's real path (GAME). Each is opened without
+// following a link below the data or home folder, and must be the user's
+// own; one that is not is passed over. With the path it was found at.
+struct FoundFolder {
+  std::string path;
+  Folder folder;
+};
+std::vector<FoundFolder> OtherPlayersSaveFolders(const std::vector<std::string>& game_folder_spellings);
 
 // Whether a command could write the named file in the folder at all: not
 // where the folder's file system is read-only, nor where neither the file

@@ -79,9 +79,10 @@ async function open(context, address, via = null) {
 // in a browser that remembers nothing: what the movie counted, what Ruffle
 // stored, the page's notice; the tab is closed (its page ends) before the
 // server stops.
-async function oneStart(browser, movieFile, data, { port = null, context = null, refused = false, remove = false } = {}) {
+async function oneStart(browser, movieFile, data,
+  { port = null, context = null, refused = false, remove = false, home = null } = {}) {
   const server = await start(scoresWeb, movieFile, port ? ["--port", String(port)] : [],
-    { env: { ...process.env, XDG_DATA_HOME: data } });
+    { env: { ...process.env, XDG_DATA_HOME: data, ...(home ? { HOME: home } : {}) } });
   const own = context || await browser.newContext();
   try {
     const page = await open(own, server.address);
@@ -151,6 +152,30 @@ const cases = [
     const result = await oneStart(browser, path.join(game, "game.swf"), data);
     assert.equal(result.visits, "4");
     assert.ok(!fs.existsSync(path.join(savesOf(data, game), "game.swf", "weg.sol")), "the file is gone");
+  }],
+  ["saves of Ruffle's desktop player and of Flash Player are taken over at the first start; ours win after", async () => {
+    const { game, data } = await threeStarts(browser, "before", { name: "spielstand" }, "game.swf/spielstand.sol");
+    const third = fs.readFileSync(path.join(savesOf(data, game), "game.swf", "spielstand.sol"));
+    const encoded = (folder) => fs.realpathSync(folder).split("/").map((part) => encodeURIComponent(part)).join("/");
+    for (const player of ["ruffle", "flash"]) {
+      const other = freshFolder(`game-${player}`);
+      fs.writeFileSync(path.join(other, "game.swf"), visitsMovie({ name: "spielstand" }));
+      const otherData = freshFolder(`data-${player}`);
+      const home = freshFolder(`home-${player}`);
+      const folder = player === "ruffle" ?
+        path.join(otherData, "ruffle", "SharedObjects", "localhost", encoded(other)) :
+        path.join(home, ".macromedia", "Flash_Player", "#SharedObjects", "K3Q8ZP2X", "localhost", fs.realpathSync(other));
+      fs.mkdirSync(path.join(folder, "game.swf"), { recursive: true });
+      fs.writeFileSync(path.join(folder, "game.swf", "spielstand.sol"), third);
+      const first = await oneStart(browser, path.join(other, "game.swf"), otherData, { home });
+      assert.equal(first.visits, "4", player);
+      assert.match(first.notice || "", /übernommen/, player);
+      // Ours wins once it exists: the other player's save is not read again.
+      fs.writeFileSync(path.join(folder, "game.swf", "spielstand.sol"), fs.readFileSync(
+        path.join(savesOf(data, game), "game.swf", "spielstand.sol")));
+      const second = await oneStart(browser, path.join(other, "game.swf"), otherData, { home });
+      assert.equal(second.visits, "5", player);
+    }
   }],
   ["a save the player deletes in the store stays deleted", async () => {
     const { game, data } = await threeStarts(browser, "manager", { name: "stand" }, "game.swf/stand.sol");

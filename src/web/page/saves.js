@@ -107,6 +107,7 @@
     const answer = JSON.parse(request.responseText);
     tab = answer.tab;
     say(answer.problem);
+    say(answer.taken_over);
     for (const [save, value] of Object.entries(answer.saves)) {
       held.set(save, value);
       for (const key of keysOf(save)) real.setItem(key, value);

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "common/hex.h"
+
 namespace scores::web {
 namespace {
 
@@ -67,6 +69,20 @@ std::optional<SavePlace> SavePlaceOf(std::string_view key) {
 std::string SaveKeyOf(const SavePlace& place) {
   const std::string path = place.Path();
   return path.substr(0, path.size() - 4);
+}
+
+std::string AsInAddress(std::string_view path) {
+  std::string spelled;
+  for (const char c : path) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte <= 0x20 || byte >= 0x7F || std::string_view("\"#<>?`{}").find(c) != std::string_view::npos) {
+      spelled += '%';
+      AppendHex(spelled, byte, HexCase::kUpper);
+    } else {
+      spelled += c;
+    }
+  }
+  return spelled;
 }
 
 bool IsSolFile(std::string_view bytes) {

@@ -46,6 +46,11 @@ std::optional<SavePlace> SavePlaceOf(std::string_view key);
 // The key's part after the secret for the place: its path without ".sol".
 std::string SaveKeyOf(const SavePlace& place);
 
+// The folder's path as a movie's file:// address spells it, and so as
+// Ruffle's desktop player names the folder of its saves: each byte beyond
+// ASCII, each control byte, blank and each of "#<>?`{} as %XX.
+std::string AsInAddress(std::string_view path);
+
 // Whether the bytes are a .sol file: its header (00 BF, the length of the
 // rest, "TCSO", 00 04 00 00 00 00), its name, the padding and the format
 // (AMF0 or AMF3), with the length that the header gives.

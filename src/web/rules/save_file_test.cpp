@@ -62,6 +62,12 @@ TEST(SavePlaceOf, TheKeysRuffleMakesForAMovieOfTheGame) {
   }
 }
 
+TEST(AsInAddress, AsAFileAddressSpellsTheFolder) {
+  EXPECT_EQ(AsInAddress("/home/anna/Spiele/Zebra"), "/home/anna/Spiele/Zebra");
+  EXPECT_EQ(AsInAddress("/home/anna/Zählen mit #1"), "/home/anna/Z%C3%A4hlen%20mit%20%231");
+  EXPECT_EQ(AsInAddress("/a/100%/b{c}?"), "/a/100%/b%7Bc%7D%3F");
+}
+
 // A .sol as Ruffle writes it: the header, the name, the format, the body.
 std::string Sol(std::string_view name, char format, std::string_view body) {
   std::string rest = std::string("TCSO\x00\x04\x00\x00\x00\x00", 10);

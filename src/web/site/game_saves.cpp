@@ -1,5 +1,8 @@
 #include "web/site/game_saves.h"
 
+#include <map>
+#include <set>
+
 #include "common/error.h"
 #include "platform/platform.h"
 #include "platform/web_platform.h"
@@ -60,12 +63,61 @@ bool GameSaves::HeldBy(std::uint64_t tab) {
   return tab == tab_;
 }
 
+std::optional<std::string> GameSaves::TakeOver() {
+  struct Found {
+    std::string content;
+    std::string from;
+    std::int64_t changed = 0;
+  };
+  std::map<std::string, Found> found;  // by the file's path below the game's save folder
+  std::vector<std::string> spellings = {game_folder_};
+  if (AsInAddress(game_folder_) != game_folder_) spellings.push_back(AsInAddress(game_folder_));
+  // Ruffle's desktop player's folder comes first and wins; of Flash
+  // Player's, the newest file.
+  for (const platform::FoundFolder& other : platform::OtherPlayersSaveFolders(spellings)) {
+    for (const platform::PlainFile& file :
+         platform::PlainFilesBelow(other.folder, static_cast<int>(kMostSaveParts), kMostSaves)) {
+      if (!file.path.ends_with(".sol") || !SavePlaceOf(file.path.substr(0, file.path.size() - 4))) continue;
+      const auto known = found.find(file.path);
+      const bool ruffle = other.path.find("/ruffle/SharedObjects/") != std::string::npos;
+      if (known != found.end() && (ruffle || known->second.changed >= file.changed ||
+                                   known->second.from.find("/ruffle/SharedObjects/") != std::string::npos)) {
+        continue;
+      }
+      try {
+        std::string content = platform::ReadableFile(other.folder, file.path).ReadStart(kLongestSave + 1);
+        if (content.size() > kLongestSave || !IsSolFile(content)) continue;
+        found[file.path] = Found{std::move(content), other.path, file.changed};
+      } catch (const Error&) {
+        // Gone or changed since it was listed: not taken.
+      }
+    }
+  }
+  if (found.empty()) return std::nullopt;
+  std::set<std::string> sources;
+  for (const auto& [path, save] : found) {
+    const SavePlace place = *SavePlaceOf(path.substr(0, path.size() - 4));
+    const std::optional<platform::Folder> folder = platform::OpenSaveFolder(game_folder_, Joined(place.folders), true);
+    const platform::LockedFile file(*folder, place.file);
+    if (file.Exists()) continue;
+    file.Replace(save.content);
+    sources.insert(save.from);
+  }
+  std::string from;
+  for (const std::string& source : sources) from += (from.empty() ? "" : ", ") + source;
+  return "Spielstände dieses Spiels aus einem anderen Player übernommen, aus " + from;
+}
+
 GameSaves::Listing GameSaves::Open() {
   Listing listing;
   std::uint64_t bytes = 0;
   try {
+    // The game's first start here: saves from before, where there are any.
+    if (!platform::OpenSaveFolder(game_folder_, "", false)) listing.taken_over = TakeOver();
     if (const std::optional<platform::Folder> folder = platform::OpenSaveFolder(game_folder_, "", false)) {
-      for (const std::string& path : platform::PlainFilesBelow(*folder, static_cast<int>(kMostSaveParts), kMostSaves)) {
+      for (const platform::PlainFile& file :
+           platform::PlainFilesBelow(*folder, static_cast<int>(kMostSaveParts), kMostSaves)) {
+        const std::string& path = file.path;
         if (!path.ends_with(".sol")) continue;
         const std::optional<SavePlace> place = SavePlaceOf(path.substr(0, path.size() - 4));
         if (!place) continue;

@@ -38,9 +38,11 @@ class GameSaves {
     std::uint64_t tab = 0;                                   // the tab whose writes are kept from now on
     std::vector<std::pair<std::string, std::string>> saves;  // the key's part after the secret, the .sol
     std::optional<std::string> problem;                      // why saves cannot be kept, for the player
+    std::optional<std::string> taken_over;                   // which saves came from another player, and whence
   };
   // The saves, for a page that opens the game; it becomes the tab that holds
-  // them.
+  // them. At the game's first start here, the saves that Ruffle's desktop
+  // player or Flash Player keep of the same game are taken over first.
   Listing Open();
 
   // Writes or removes the save at the key's part after the secret, for the
@@ -53,6 +55,9 @@ class GameSaves {
   std::string FileKey(std::string_view key) const;
   std::string PageKey(std::string_view file_key) const;
   bool HeldBy(std::uint64_t tab);
+  // Copies in the saves other players keep of the game; what it took, and
+  // whence.
+  std::optional<std::string> TakeOver();
 
   std::string game_folder_;
   std::optional<std::string> projector_;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -39,6 +40,7 @@ class GameSavesInData : public testing::Test {
   ScratchFolder scratch_{"scores-saves"};
   fs::path game_ = scratch_.path() / "games" / "Zählen";
   EnvSetting data_{"XDG_DATA_HOME", (scratch_.path() / "data").c_str()};
+  EnvSetting home_{"HOME", scratch_.path().c_str()};
   fs::path saves_ = scratch_.path() / "data" / "scores-web" / "SharedObjects" / "localhost" / game_.relative_path();
 
   void SetUp() override { fs::create_directories(game_); }
@@ -136,6 +138,59 @@ TEST_F(GameSavesInData, WhatIsRefusedLeavesEverySaveAsItWas) {
   EXPECT_FALSE(fs::exists(scratch_.path() / "games" / "x.sol"));
   // Replacing a save counts its new size, not both.
   EXPECT_EQ(saves.Write(tab, "game.swf/big0", Sol("big", filler - 1)).status, 200);
+}
+
+// Saves from before: Ruffle's desktop player's win over Flash Player's, of
+// Flash Player's profiles the newest file; taken at the game's first start
+// only, so that a save removed since stays removed.
+TEST_F(GameSavesInData, AtTheFirstStartTheSavesOfOtherPlayersAreTakenOver) {
+  const fs::path ruffle =
+      scratch_.path() / "data" / "ruffle" / "SharedObjects" / "localhost" / AsInAddress(game_.string()).substr(1);
+  const fs::path flash = scratch_.path() / ".macromedia" / "Flash_Player" / "#SharedObjects";
+  const fs::path older = flash / "AAAAAAAA" / "localhost" / game_.relative_path();
+  const fs::path newer = flash / "BBBBBBBB" / "localhost" / game_.relative_path();
+  const auto put = [](const fs::path& file, const std::string& content, int age) {
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << content;
+    fs::last_write_time(file, fs::file_time_type::clock::now() - std::chrono::hours(age));
+  };
+  put(ruffle / "game.swf" / "x.sol", Sol("ruffle x"), 1);
+  put(older / "game.swf" / "x.sol", Sol("flash x"), 0);
+  put(older / "game.swf" / "y.sol", Sol("older y"), 2);
+  put(newer / "game.swf" / "y.sol", Sol("newer y"), 1);
+  put(newer / "game.swf" / "z.sol", "no sol", 1);
+  put(newer / "other.swf" / ".hidden.sol", Sol("hidden"), 1);
+  GameSaves saves(game_.string(), std::nullopt);
+  const GameSaves::Listing first = saves.Open();
+  const std::vector<std::pair<std::string, std::string>> taken = {
+      {"game.swf/x", Sol("ruffle x")},
+      {"game.swf/y", Sol("newer y")},
+  };
+  EXPECT_EQ(first.saves, taken);
+  ASSERT_TRUE(first.taken_over);
+  EXPECT_NE(first.taken_over->find(ruffle.string()), std::string::npos) << *first.taken_over;
+  EXPECT_NE(first.taken_over->find(newer.string()), std::string::npos) << *first.taken_over;
+  EXPECT_EQ(Read(saves_ / "game.swf" / "x.sol"), Sol("ruffle x"));
+  // Nothing of the other players' is changed, and a save removed here is
+  // not taken again.
+  EXPECT_EQ(Read(ruffle / "game.swf" / "x.sol"), Sol("ruffle x"));
+  EXPECT_EQ(saves.Remove(first.tab, "game.swf/x").status, 200);
+  const GameSaves::Listing next = GameSaves(game_.string(), std::nullopt).Open();
+  EXPECT_EQ(next.taken_over, std::nullopt);
+  ASSERT_EQ(next.saves.size(), 1u);
+  EXPECT_EQ(next.saves[0].first, "game.swf/y");
+}
+
+TEST_F(GameSavesInData, AnotherPlayersFolderReachedThroughALinkIsNotRead) {
+  const fs::path elsewhere = scratch_.path() / "elsewhere";
+  fs::create_directories(elsewhere / "game.swf");
+  std::ofstream(elsewhere / "game.swf" / "x.sol", std::ios::binary) << Sol("planted");
+  const fs::path ruffle = scratch_.path() / "data" / "ruffle" / "SharedObjects" / "localhost" / game_.relative_path();
+  fs::create_directories(ruffle.parent_path());
+  fs::create_directory_symlink(elsewhere, ruffle);
+  const GameSaves::Listing listing = GameSaves(game_.string(), std::nullopt).Open();
+  EXPECT_TRUE(listing.saves.empty());
+  EXPECT_EQ(listing.taken_over, std::nullopt);
 }
 
 TEST_F(GameSavesInData, ALinkInTheSaveFoldersPlaceIsNotFollowed) {

@@ -85,14 +85,15 @@ Response Site::Saves(const Request& request) {
   if (std::optional<Response> refused = RefusedUnlessReading(request)) return *refused;
   // The page's own request only: the saves are the player's.
   if (request.fetch_site != "same-origin") return StatusAnswer(403, "The saves go to this server's own page only.");
-  if (!saves_) return TextAnswer(200, "application/json", R"({"tab":0,"saves":{},"problem":null})");
+  if (!saves_) return TextAnswer(200, "application/json", R"({"tab":0,"saves":{},"problem":null,"taken_over":null})");
   const GameSaves::Listing listing = saves_->Open();
   std::string json = "{\"tab\":" + std::to_string(listing.tab) + ",\"saves\":{";
   for (const auto& [key, content] : listing.saves) {
     if (&key != &listing.saves.front().first) json += ",";
     json += JsonString(key) + ":" + JsonString(Base64(content));
   }
-  json += "},\"problem\":" + (listing.problem ? JsonString(*listing.problem) : std::string("null")) + "}";
+  json += "},\"problem\":" + (listing.problem ? JsonString(*listing.problem) : std::string("null")) +
+          ",\"taken_over\":" + (listing.taken_over ? JsonString(*listing.taken_over) : std::string("null")) + "}";
   return TextAnswer(200, "application/json", json);
 }
 

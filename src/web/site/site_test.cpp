@@ -365,6 +365,7 @@ TEST_F(SiteForFolder, ServesAProjectorsMovieFromMemory) {
 // go to files only from it, and only from the tab that asked last.
 TEST_F(SiteForFolder, HandsTheSavesToItsOwnPageAndKeepsWhatItSends) {
   const EnvSetting data("XDG_DATA_HOME", (root_ / "data").c_str());
+  const EnvSetting home("HOME", root_.c_str());
   SiteSetup setup = MovieSetup();
   setup.saves_of = (root_ / "movie").string();
   Site site(std::move(setup));
@@ -373,7 +374,7 @@ TEST_F(SiteForFolder, HandsTheSavesToItsOwnPageAndKeepsWhatItSends) {
   listing.fetch_site = "same-origin";
   Response saves = site.Answer(listing);
   EXPECT_EQ(saves.status, 200);
-  EXPECT_EQ(saves.body, R"({"tab":1,"saves":{},"problem":null})");
+  EXPECT_EQ(saves.body, R"({"tab":1,"saves":{},"problem":null,"taken_over":null})");
   const std::string sol("\x00\xBF\x00\x00\x00\x11TCSO\x00\x04\x00\x00\x00\x00\x00\x01x\x00\x00\x00\x00", 23);
   const auto save = [&](const std::string& method, const std::string& path) {
     Request request = Command(sol);
@@ -387,7 +388,8 @@ TEST_F(SiteForFolder, HandsTheSavesToItsOwnPageAndKeepsWhatItSends) {
                         (root_ / "movie").relative_path() / "game.swf" / "x.sol";
   EXPECT_EQ(Read(file), sol);
   saves = site.Answer(listing);
-  EXPECT_EQ(saves.body, R"({"tab":2,"saves":{"game.swf/x":"AL8AAAARVENTTwAEAAAAAAABeAAAAAA="},"problem":null})");
+  EXPECT_EQ(saves.body,
+            R"({"tab":2,"saves":{"game.swf/x":"AL8AAAARVENTTwAEAAAAAAABeAAAAAA="},"problem":null,"taken_over":null})");
   struct Case {
     std::string name;
     Request request;
