@@ -271,6 +271,53 @@ const cases = [
       await server.stop();
     }
   }],
+  ["the panel lists a save, downloads it, puts one in and removes one", async () => {
+    const game = freshFolder("game-panel");
+    const data = freshFolder("data-panel");
+    fs.writeFileSync(path.join(game, "game.swf"), visitsMovie({ name: "stand" }));
+    const server = await start(scoresWeb, path.join(game, "game.swf"), [], { env: { ...process.env, XDG_DATA_HOME: data } });
+    const context = await browser.newContext({ acceptDownloads: true, viewport: { width: 1024, height: 700 } });
+    const file = path.join(savesOf(data, game), "game.swf", "stand.sol");
+    try {
+      const page = await open(context, server.address);
+      assert.equal(page.seen.visits, "1");
+      const { tab } = page;
+      const counts = [];
+      tab.on("console", (message) => {
+        const match = /^fscommand seen:visits "(.*)"$/.exec(message.text());
+        if (match) counts.push(match[1]);
+      });
+      while (!fs.existsSync(file)) await new Promise((resolve) => setTimeout(resolve, 100));
+      await tab.locator("#tables summary").click();
+      const row = tab.locator("#panel .save");
+      await row.waitFor();
+      assert.match(await row.innerText(), /^game\.swf\/stand \(\d+ Bytes, /);
+      fs.mkdirSync(path.join(work, "screenshots"), { recursive: true });
+      await tab.screenshot({ path: path.join(work, "screenshots", "panel-saves-1024x700.png") });
+      const [download] = await Promise.all([tab.waitForEvent("download"), row.locator("a").click()]);
+      assert.equal(download.suggestedFilename(), "stand.sol");
+      assert.ok(fs.readFileSync(await download.path()).equals(fs.readFileSync(file)), "the download is the file");
+      // From now on the movie does not write on its own: what the file holds
+      // is what the panel put there.
+      fs.writeFileSync(path.join(game, "game.swf"), visitsMovie({ name: "stand", flush: false }));
+      const upload = Buffer.from(fs.readFileSync(file));
+      const one = upload.indexOf(Buffer.from([0x3f, 0xf0, 0, 0, 0, 0, 0, 0]));
+      assert.ok(one > 0, "the save holds a count of 1");
+      Buffer.from([0x40, 0x44, 0x80, 0, 0, 0, 0, 0]).copy(upload, one); // 41
+      await tab.locator("#panel input[type=file]").setInputFiles({ name: "stand.sol", mimeType: "application/octet-stream",
+        buffer: upload });
+      while (!counts.includes("42")) await new Promise((resolve) => setTimeout(resolve, 100));
+      assert.ok(fs.readFileSync(file).equals(upload), "the file is the upload");
+      await tab.locator("#tables summary").click();
+      await tab.locator("#panel .save button").click();
+      while (counts.filter((count) => count === "1").length === 0) await new Promise((resolve) => setTimeout(resolve, 100));
+      assert.ok(!fs.existsSync(file), "the save is gone");
+      await tab.close();
+    } finally {
+      await context.close();
+      await server.stop();
+    }
+  }],
   ["what the server refuses to store", async () => {
     const game = freshFolder("game-refused");
     const data = freshFolder("data-refused");
@@ -332,6 +379,8 @@ async function main() {
   let failed = 0;
   try {
     for (const [name, run] of cases) {
+      // SAVES_ONLY=panel runs the cases whose name holds "panel", for a quick look.
+      if (process.env.SAVES_ONLY && !name.includes(process.env.SAVES_ONLY)) continue;
       try {
         await run();
         console.log(`ok   ${name}`);

@@ -118,7 +118,48 @@ async function fillPanel() {
     heading.append(link);
     parts.push(heading, element("pre", file.rows.join("\n")));
   }
+  parts.push(element("h2", "Spielstände"));
+  if (content.saves.length === 0) parts.push(element("p", "Noch keine Spielstände."));
+  for (const save of content.saves) {
+    const row = element("p", save.key + " ", "save");
+    row.append(element("span", `(${save.size} Bytes, ${new Date(save.changed * 1000).toLocaleString("de-DE")}) `, "where"));
+    const link = element("a", "herunterladen");
+    link.href = own + "savefile/" + save.key.split("/").map(encodeURIComponent).join("/");
+    link.download = save.key.split("/").pop() + ".sol";
+    const remove = element("button", "entfernen");
+    remove.addEventListener("click", () => changeSave(save.key, null));
+    row.append(link, " ", remove);
+    parts.push(row);
+  }
+  const putIn = element("label", "Spielstand einspielen (.sol): ");
+  const file = element("input");
+  file.type = "file";
+  file.accept = ".sol";
+  file.addEventListener("change", async () => {
+    const bytes = new Uint8Array(await file.files[0].arrayBuffer());
+    // The save's name is the .sol's own; it belongs to the page's movie.
+    const length = bytes.length >= 18 ? (bytes[16] << 8) | bytes[17] : 0;
+    const name = new TextDecoder().decode(bytes.subarray(18, 18 + length));
+    let binary = "";
+    for (let i = 0; i < bytes.length; i += 0x8000) binary += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+    changeSave(movie + "/" + name, btoa(binary));
+  });
+  putIn.append(file);
+  parts.push(putIn);
   panel.replaceChildren(...parts);
+}
+
+// A save put in or removed: the movie goes first (Ruffle writes what it
+// holds), then the change is kept, then the game starts again and sees it.
+async function changeSave(save, value) {
+  player.remove();
+  await new Promise((resolve) => setTimeout(resolve, 200));
+  await window.scoresSaves.settled();
+  if (await window.scoresSaves.change(save, value)) {
+    location.reload();
+  } else {
+    byId("ended").hidden = false; // the notice says why; the game starts again from here
+  }
 }
 byId("tables").addEventListener("toggle", () => { if (byId("tables").open) fillPanel(); });
 

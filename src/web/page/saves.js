@@ -172,4 +172,19 @@
     for (const save of held.keys()) if (!present.has(save)) send(save, null, true);
   });
   addEventListener("pageshow", () => { dismissing = false; });
+
+  // For the page's panel: whether every change so far has been handed on,
+  // and a save put in or removed (null) as if the movie had, with whether
+  // the server kept the change.
+  window.scoresSaves = {
+    settled: () => queue,
+    change(save, value) {
+      for (const key of keysOf(save)) {
+        if (value === null) real.removeItem(key);
+        else real.setItem(key, value);
+      }
+      queue = queue.then(() => send(save, value, false));
+      return queue.then(() => (held.has(save) ? held.get(save) : null) === value);
+    },
+  };
 })();

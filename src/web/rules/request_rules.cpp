@@ -1,5 +1,6 @@
 #include "web/rules/request_rules.h"
 
+#include <algorithm>
 #include <string>
 
 #include "common/ascii_case.h"
@@ -72,7 +73,11 @@ void AddCommonHeaders(Response& response, const Request& request, bool page) {
     // shipped or written by the movie, never runs on this origin, and one
     // opened as a document is a download.
     response.headers.emplace_back("Content-Security-Policy", "sandbox; default-src 'none'");
-    if (request.fetch_mode == "navigate" && response.status == 200) {
+    // One that names its file already is a download (a second header would
+    // make the browser refuse the answer).
+    const bool named = std::any_of(response.headers.begin(), response.headers.end(),
+                                   [](const auto& header) { return header.first == "Content-Disposition"; });
+    if (request.fetch_mode == "navigate" && response.status == 200 && !named) {
       response.headers.emplace_back("Content-Disposition", "attachment");
     }
   }

@@ -36,13 +36,20 @@ std::optional<std::vector<std::string>> PanelRows(std::string_view name, std::st
   return rows;
 }
 
-std::string PanelJson(const std::optional<std::string>& kept_folder, const std::vector<PanelFile>& files) {
+std::string PanelJson(const std::optional<std::string>& kept_folder, const std::vector<PanelFile>& files,
+                      const std::vector<PanelSave>& saves) {
   std::string json = "{\"kept\":" + (kept_folder ? JsonString(*kept_folder) : std::string("null")) + ",\"files\":[";
   for (const PanelFile& file : files) {
     if (&file != &files.front()) json += ",";
     json += "{\"name\":" + JsonString(file.name) + ",\"kept\":" + (file.kept ? "true" : "false") + ",\"rows\":[";
     for (const std::string& row : file.rows) json += (&row != &file.rows.front() ? "," : "") + JsonString(row);
     json += "]}";
+  }
+  json += "],\"saves\":[";
+  for (const PanelSave& save : saves) {
+    if (&save != &saves.front()) json += ",";
+    json += "{\"key\":" + JsonString(save.key) + ",\"size\":" + std::to_string(save.size) +
+            ",\"changed\":" + std::to_string(save.changed) + "}";
   }
   return json + "]}";
 }

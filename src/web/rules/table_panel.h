@@ -3,6 +3,7 @@
 // The page's panel of a game's tables: which files of its folder are tables
 // of this program or its settings file, and what of each the panel shows.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,7 +28,16 @@ struct PanelFile {
 // reads them: from a Flash 5 movie's code page, or as UTF-8.
 std::optional<std::vector<std::string>> PanelRows(std::string_view name, std::string_view head, MovieCoding coding);
 
-// The panel's content as JSON: {"kept": FOLDER or null, "files": [...]}.
-std::string PanelJson(const std::optional<std::string>& kept_folder, const std::vector<PanelFile>& files);
+// A save of the game as the panel lists it.
+struct PanelSave {
+  std::string key;  // the key's part after the secret: the movie's path and the save's name
+  std::uint64_t size = 0;
+  std::int64_t changed = 0;  // seconds since 1970
+};
+
+// The panel's content as JSON: {"kept": FOLDER or null, "files": [...],
+// "saves": [...]}.
+std::string PanelJson(const std::optional<std::string>& kept_folder, const std::vector<PanelFile>& files,
+                      const std::vector<PanelSave>& saves);
 
 }  // namespace scores::web

@@ -31,12 +31,15 @@ TEST(PanelRows, TablesOfBothKindsAndTheSettingsOnly) {
   for (const Case& c : cases) EXPECT_EQ(PanelRows(c.name, c.head, c.coding), c.rows) << c.name << ": " << c.head;
 }
 
-TEST(PanelJson, NamesRowsAndWhereTheyAreKept) {
-  EXPECT_EQ(PanelJson(std::nullopt, {}), R"({"kept":null,"files":[]})");
+TEST(PanelJson, NamesRowsWhereTheyAreKeptAndTheSaves) {
+  EXPECT_EQ(PanelJson(std::nullopt, {}, {}), R"({"kept":null,"files":[],"saves":[]})");
   EXPECT_EQ(PanelJson("/home/a/.local/share/scores-web/ab",
-                      {{"t.txt", true, {"&n1=A\"b&p1=1&d1=", "&n2=&p2=0&d2="}}, {"config.dat", false, {}}}),
+                      {{"t.txt", true, {"&n1=A\"b&p1=1&d1=", "&n2=&p2=0&d2="}}, {"config.dat", false, {}}},
+                      {{"game.swf/stand", 321, 1797465600}, {"game.swf/#a/b", 0, 0}}),
             R"({"kept":"/home/a/.local/share/scores-web/ab","files":[{"name":"t.txt","kept":true,"rows":)"
-            R"(["&n1=A\"b&p1=1&d1=","&n2=&p2=0&d2="]},{"name":"config.dat","kept":false,"rows":[]}]})");
+            R"(["&n1=A\"b&p1=1&d1=","&n2=&p2=0&d2="]},{"name":"config.dat","kept":false,"rows":[]}],)"
+            R"("saves":[{"key":"game.swf/stand","size":321,"changed":1797465600},)"
+            R"({"key":"game.swf/#a/b","size":0,"changed":0}]})");
 }
 
 }  // namespace

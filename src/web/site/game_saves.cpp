@@ -141,6 +141,43 @@ GameSaves::Listing GameSaves::Open() {
   return listing;
 }
 
+std::vector<GameSaves::Shown> GameSaves::Show() {
+  std::vector<Shown> shown;
+  try {
+    const std::optional<platform::Folder> folder = platform::OpenSaveFolder(game_folder_, "", false);
+    if (!folder) return shown;
+    for (const platform::PlainFile& file :
+         platform::PlainFilesBelow(*folder, static_cast<int>(kMostSaveParts), kMostSaves)) {
+      if (!file.path.ends_with(".sol")) continue;
+      const std::optional<SavePlace> place = SavePlaceOf(file.path.substr(0, file.path.size() - 4));
+      if (!place) continue;
+      try {
+        shown.push_back(
+            Shown{PageKey(SaveKeyOf(*place)), platform::ReadableFile(*folder, file.path).Size(), file.changed});
+      } catch (const Error&) {
+        // Gone since it was listed.
+      }
+    }
+  } catch (const Error&) {
+    // No save folder to show.
+  }
+  return shown;
+}
+
+std::optional<std::string> GameSaves::Content(std::string_view key) {
+  const std::optional<SavePlace> place = SavePlaceOf(FileKey(key));
+  if (!place) return std::nullopt;
+  try {
+    const std::optional<platform::Folder> folder = platform::OpenSaveFolder(game_folder_, "", false);
+    if (!folder) return std::nullopt;
+    std::string content = platform::ReadableFile(*folder, place->Path()).ReadStart(kLongestSave + 1);
+    if (content.size() > kLongestSave) return std::nullopt;
+    return content;
+  } catch (const Error&) {
+    return std::nullopt;
+  }
+}
+
 SaveOutcome GameSaves::Write(std::uint64_t tab, std::string_view key, std::string_view bytes) {
   if (!HeldBy(tab)) return Refused(409, "");
   const std::optional<SavePlace> place = SavePlaceOf(FileKey(key));

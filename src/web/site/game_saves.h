@@ -45,6 +45,17 @@ class GameSaves {
   // player or Flash Player keep of the same game are taken over first.
   Listing Open();
 
+  // The saves as the page's panel shows them, without changing which tab
+  // holds them.
+  struct Shown {
+    std::string key;  // as the page names it
+    std::uint64_t size = 0;
+    std::int64_t changed = 0;  // seconds since 1970
+  };
+  std::vector<Shown> Show();
+  // The save's .sol, for a download; nothing where there is none.
+  std::optional<std::string> Content(std::string_view key);
+
   // Writes or removes the save at the key's part after the secret, for the
   // tab. Run one at a time (on the command queue).
   SaveOutcome Write(std::uint64_t tab, std::string_view key, std::string_view bytes);

@@ -39,6 +39,7 @@ Response Site::Answer(const Request& request) {
     if (rest == own + "exec") return Command(request);
     if (const std::string save = own + "save/"; rest.starts_with(save)) return Save(request, rest.substr(save.size()));
     if (rest == own + "saves") return Saves(request);
+    if (const std::string file = own + "savefile/"; rest.starts_with(file)) return SaveFile(rest.substr(file.size()));
     if (std::optional<Response> refused = RefusedUnlessReading(request)) return *refused;
     if (rest.empty()) {
       page = true;
@@ -95,6 +96,17 @@ Response Site::Saves(const Request& request) {
   json += "},\"problem\":" + (listing.problem ? JsonString(*listing.problem) : std::string("null")) +
           ",\"taken_over\":" + (listing.taken_over ? JsonString(*listing.taken_over) : std::string("null")) + "}";
   return TextAnswer(200, "application/json", json);
+}
+
+Response Site::SaveFile(std::string_view key) {
+  const std::optional<std::string> content = saves_ ? saves_->Content(key) : std::nullopt;
+  if (!content) return StatusAnswer(404, "Not found.");
+  Response answer = TextAnswer(200, "application/octet-stream", *content);
+  const std::size_t slash = key.rfind('/');
+  // The name's characters need no quoting (getLocal refuses quotes).
+  answer.headers.emplace_back("Content-Disposition",
+                              "attachment; filename=\"" + std::string(key.substr(slash + 1)) + ".sol\"");
+  return answer;
 }
 
 Response Site::Save(const Request& request, std::string_view tab_and_key) {
@@ -179,7 +191,11 @@ std::string Site::Panel() {
       // Gone or changed since it was listed: not shown.
     }
   }
-  return PanelJson(kept ? setup_.kept_folder : std::nullopt, files);
+  std::vector<PanelSave> saves;
+  if (saves_) {
+    for (const GameSaves::Shown& save : saves_->Show()) saves.push_back(PanelSave{save.key, save.size, save.changed});
+  }
+  return PanelJson(kept ? setup_.kept_folder : std::nullopt, files, saves);
 }
 
 Response Site::MovieFile(std::string_view name) {

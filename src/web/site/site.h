@@ -61,6 +61,7 @@ class Site {
   // The game's saves for its page, and a write or delete of one of them.
   Response Saves(const Request& request);
   Response Save(const Request& request, std::string_view tab_and_key);
+  Response SaveFile(std::string_view key);
   Response CarryOut(const Request& request);
   Response File(const platform::Folder& folder, std::string_view name) const;
   // A Flash MX batch file of the movie's folder, read through the same

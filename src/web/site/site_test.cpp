@@ -387,6 +387,20 @@ TEST_F(SiteForFolder, HandsTheSavesToItsOwnPageAndKeepsWhatItSends) {
   const fs::path file = root_ / "data" / "scores-web" / "SharedObjects" / "localhost" /
                         (root_ / "movie").relative_path() / "game.swf" / "x.sol";
   EXPECT_EQ(Read(file), sol);
+  // The panel lists it, and it downloads as its .sol.
+  EXPECT_NE(site.Answer(Get(own + "tables")).body.find(R"("saves":[{"key":"game.swf/x","size":23,"changed":)"),
+            std::string::npos);
+  const Response download = site.Answer(Get(own + "savefile/game.swf/x"));
+  EXPECT_EQ(download.status, 200);
+  EXPECT_EQ(download.body, sol);
+  EXPECT_EQ(HeaderOf(download, "Content-Disposition"), R"(attachment; filename="x.sol")");
+  Request opened = Get(own + "savefile/game.swf/x");
+  opened.fetch_mode = "navigate";
+  const Response navigated = site.Answer(opened);
+  EXPECT_EQ(std::count_if(navigated.headers.begin(), navigated.headers.end(),
+                          [](const auto& header) { return header.first == "Content-Disposition"; }),
+            1);
+  EXPECT_EQ(site.Answer(Get(own + "savefile/../movie/game.swf")).status, 404);
   saves = site.Answer(listing);
   EXPECT_EQ(saves.body,
             R"({"tab":2,"saves":{"game.swf/x":"AL8AAAARVENTTwAEAAAAAAABeAAAAAA="},"problem":null,"taken_over":null})");
