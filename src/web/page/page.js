@@ -118,7 +118,7 @@ async function fillPanel() {
     heading.append(link);
     parts.push(heading, element("pre", file.rows.join("\n")));
   }
-  parts.push(element("h2", "Spielstände"));
+  parts.push(element("h3", "Spielstände"));
   if (content.saves.length === 0) parts.push(element("p", "Noch keine Spielstände."));
   for (const save of content.saves) {
     const row = element("p", save.key + " ", "save");
