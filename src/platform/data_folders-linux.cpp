@@ -200,7 +200,8 @@ std::vector<FoundFolder> OtherPlayersSaveFolders(const std::vector<std::string>&
     const std::string path = bases[i] + "/" + candidates[i];
     try {
       const std::size_t own = PathParts(path).size() - PathParts(bases[i]).size();
-      found.push_back(FoundFolder{path, ConfinedAt(OpenFolders(path, FolderWalk{.own = own}))});
+      const bool ruffle = candidates[i].starts_with("ruffle/");
+      found.push_back(FoundFolder{path, ConfinedAt(OpenFolders(path, FolderWalk{.own = own})), ruffle});
     } catch (const Error&) {
       // Missing, a link on the way or another user's: passed over.
     }

@@ -89,6 +89,7 @@ std::vector<PlainFile> PlainFilesBelow(const Folder& folder, int depth, std::siz
 struct FoundFolder {
   std::string path;
   Folder folder;
+  bool ruffle = false;  // Ruffle's desktop player's (else Flash Player's)
 };
 std::vector<FoundFolder> OtherPlayersSaveFolders(const std::vector<std::string>& game_folder_spellings);
 

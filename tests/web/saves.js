@@ -40,6 +40,25 @@ async function freePort() {
   }
 }
 
+// Waits, without a deadline of its own (a busy machine may be slow), until
+// the condition holds; only a hang ends it.
+async function until(condition, what) {
+  const given = Date.now();
+  while (!(await condition())) {
+    if (Date.now() - given > HANG) throw new Error(`never: ${what}`);
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+}
+
+// The count of visits a save of visitsMovie holds (its AMF0 number), or
+// null where there is no such file; of a file's path or its bytes.
+function visitsIn(file) {
+  if (typeof file === "string" && !fs.existsSync(file)) return null;
+  const bytes = typeof file === "string" ? fs.readFileSync(file) : file;
+  const at = bytes.indexOf("visits\x00", 0, "latin1");
+  return at < 0 ? null : String(bytes.readDoubleBE(at + 7));
+}
+
 // The folder that holds the game's saves.
 const savesOf = (data, game) => path.join(data, "scores-web", "SharedObjects", "localhost", fs.realpathSync(game));
 
@@ -78,9 +97,10 @@ async function open(context, address, via = null) {
 // One start of scores-web for the movie, with the data folder, and one page
 // in a browser that remembers nothing: what the movie counted, what Ruffle
 // stored, the page's notice; the tab is closed (its page ends) before the
-// server stops.
+// server stops, once the save file (where given) holds the count the movie
+// showed, or is gone (with gone).
 async function oneStart(browser, movieFile, data,
-  { port = null, context = null, refused = false, remove = false, home = null } = {}) {
+  { port = null, context = null, refused = false, remove = false, home = null, saveFile = null, gone = false } = {}) {
   const server = await start(scoresWeb, movieFile, port ? ["--port", String(port)] : [],
     { env: { ...process.env, XDG_DATA_HOME: data, ...(home ? { HOME: home } : {}) } });
   const own = context || await browser.newContext();
@@ -92,7 +112,8 @@ async function oneStart(browser, movieFile, data,
     const notice = await page.notice();
     await page.tab.close({ runBeforeUnload: true });
     // The page's last requests reach the server before it stops.
-    await new Promise((resolve) => setTimeout(resolve, 500));
+    if (saveFile && gone) await until(() => !fs.existsSync(saveFile), `${saveFile} is gone`);
+    else if (saveFile) await until(() => visitsIn(saveFile) === page.seen.visits, `${saveFile} counts ${page.seen.visits}`);
     // A refused save shows as a failed request on the console; a player
     // removed at once may not have started its sound yet.
     const failures = page.failures.filter((text) => !(remove && /AudioContext closed/.test(text)));
@@ -114,12 +135,12 @@ async function threeStarts(browser, name, movieOptions, saveFile, { remove = fal
   fs.writeFileSync(path.join(game, "game.swf"), main);
   if (movieOptions.loaded) fs.writeFileSync(path.join(game, "counter.swf"), visitsMovie(movieOptions));
   const counted = [];
+  const file = path.join(fs.realpathSync(data), "scores-web", "SharedObjects", "localhost", fs.realpathSync(game),
+    saveFile);
   for (let i = 0; i < 3; i++) {
-    const result = await oneStart(browser, path.join(game, "game.swf"), data, { remove });
+    const result = await oneStart(browser, path.join(game, "game.swf"), data, { remove, saveFile: file });
     counted.push(result.visits);
     assert.equal(result.notice, null, "no notice");
-    const file = path.join(savesOf(data, game), saveFile);
-    assert.ok(fs.existsSync(file), `${file} is there`);
     if (!compare) continue;
     const [key] = Object.keys(result.store).filter((k) => k.includes("/" + result.secret + "/") ||
       k.startsWith("127.0.0.1//"));
@@ -149,9 +170,10 @@ const cases = [
   ["clear() removes the file", async () => {
     const { game, data } = await threeStarts(browser, "clear", { name: "weg" }, "game.swf/weg.sol");
     fs.writeFileSync(path.join(game, "game.swf"), visitsMovie({ name: "weg", clear: true }));
-    const result = await oneStart(browser, path.join(game, "game.swf"), data);
+    const file = path.join(savesOf(data, game), "game.swf", "weg.sol");
+    const result = await oneStart(browser, path.join(game, "game.swf"), data, { saveFile: file, gone: true });
     assert.equal(result.visits, "4");
-    assert.ok(!fs.existsSync(path.join(savesOf(data, game), "game.swf", "weg.sol")), "the file is gone");
+    assert.ok(!fs.existsSync(file), "the file is gone");
   }],
   ["saves of Ruffle's desktop player and of Flash Player are taken over at the first start; ours win after", async () => {
     const { game, data } = await threeStarts(browser, "before", { name: "spielstand" }, "game.swf/spielstand.sol");
@@ -167,13 +189,15 @@ const cases = [
         path.join(home, ".macromedia", "Flash_Player", "#SharedObjects", "K3Q8ZP2X", "localhost", fs.realpathSync(other));
       fs.mkdirSync(path.join(folder, "game.swf"), { recursive: true });
       fs.writeFileSync(path.join(folder, "game.swf", "spielstand.sol"), third);
-      const first = await oneStart(browser, path.join(other, "game.swf"), otherData, { home });
+      const saveFile = path.join(otherData, "scores-web", "SharedObjects", "localhost", fs.realpathSync(other),
+        "game.swf", "spielstand.sol");
+      const first = await oneStart(browser, path.join(other, "game.swf"), otherData, { home, saveFile });
       assert.equal(first.visits, "4", player);
       assert.match(first.notice || "", /übernommen/, player);
       // Ours wins once it exists: the other player's save is not read again.
       fs.writeFileSync(path.join(folder, "game.swf", "spielstand.sol"), fs.readFileSync(
         path.join(savesOf(data, game), "game.swf", "spielstand.sol")));
-      const second = await oneStart(browser, path.join(other, "game.swf"), otherData, { home });
+      const second = await oneStart(browser, path.join(other, "game.swf"), otherData, { home, saveFile });
       assert.equal(second.visits, "5", player);
     }
   }],
@@ -189,12 +213,11 @@ const cases = [
       await page.tab.evaluate(() => document.querySelector("ruffle-player").remove());
       await page.tab.evaluate((secret) => window.localStorage.removeItem(`127.0.0.1/${secret}/game.swf/stand`), server.secret);
       await page.tab.close({ runBeforeUnload: true });
-      await new Promise((resolve) => setTimeout(resolve, 500));
+      await until(() => !fs.existsSync(path.join(savesOf(data, game), "game.swf", "stand.sol")), "the file is gone");
     } finally {
       await context.close();
       await server.stop();
     }
-    assert.ok(!fs.existsSync(path.join(savesOf(data, game), "game.swf", "stand.sol")), "the file is gone");
     assert.equal((await oneStart(browser, path.join(game, "game.swf"), data)).visits, "1");
   }],
   ["two tabs: the older one's end does not overwrite the newer one's count", async () => {
@@ -212,19 +235,29 @@ const cases = [
       // Once the newer tab's flush has reached the file.
       const key = `127.0.0.1/${server.secret}/game.swf/stand`;
       const kept = Buffer.from((await newer.store())[key], "base64");
-      while (!fs.existsSync(file) || !fs.readFileSync(file).equals(kept)) await new Promise((r) => setTimeout(r, 100));
+      await until(() => fs.existsSync(file) && fs.readFileSync(file).equals(kept), "the newer tab's flush is kept");
       // The older tab's movie writes what it holds: refused, and said.
       await older.tab.evaluate((k) => { window.localStorage[k] = window.localStorage[k] + ""; }, key);
       await older.tab.waitForFunction(() => !document.getElementById("notice").hidden);
       assert.match(await older.notice(), /zuletzt geöffnet/);
+      // Its page's end (Ruffle writes its count of 1 into the store both
+      // tabs share), then the newer one's: the count of 2 stays, and the
+      // next start counts 3.
       await older.tab.close({ runBeforeUnload: true });
-      await new Promise((resolve) => setTimeout(resolve, 500));
-      assert.ok(fs.readFileSync(file).equals(kept), "the newer tab's save stays");
+      await until(async () => visitsIn(Buffer.from((await newer.store())[key], "base64")) === "1",
+        "the older tab's end writes its count of 1 into the store");
+      // What the newer tab sends at its page's end, once it is all answered.
+      await newer.tab.evaluate(async () => {
+        dispatchEvent(new PageTransitionEvent("pagehide"));
+        await window.scoresSaves.settled();
+      });
+      assert.equal(visitsIn(file), "2", "the newer tab's save stays");
       await newer.tab.close({ runBeforeUnload: true });
     } finally {
       await context.close();
       await server.stop();
     }
+    assert.equal((await oneStart(browser, path.join(game, "game.swf"), data, { saveFile: file })).visits, "3");
   }],
   ["a save an earlier start with the same port left in the browser is taken over", async () => {
     const game = freshFolder("game-port");
@@ -239,7 +272,8 @@ const cases = [
       const first = await oneStart(browser, path.join(game, "game.swf"), notAFolder, { port, context, refused: true });
       assert.equal(first.visits, "1");
       assert.match(first.notice, /nicht gespeichert/);
-      const second = await oneStart(browser, path.join(game, "game.swf"), data, { port, context });
+      const second = await oneStart(browser, path.join(game, "game.swf"), data,
+        { port, context, saveFile: path.join(savesOf(data, game), "game.swf", "stand.sol") });
       assert.equal(second.visits, "2");
       assert.ok(fs.existsSync(path.join(savesOf(data, game), "game.swf", "stand.sol")));
     } finally {
@@ -287,7 +321,7 @@ const cases = [
         const match = /^fscommand seen:visits "(.*)"$/.exec(message.text());
         if (match) counts.push(match[1]);
       });
-      while (!fs.existsSync(file)) await new Promise((resolve) => setTimeout(resolve, 100));
+      await until(() => fs.existsSync(file), "the first save is kept");
       await tab.locator("#tables summary").click();
       const row = tab.locator("#panel .save");
       await row.waitFor();
@@ -306,11 +340,11 @@ const cases = [
       Buffer.from([0x40, 0x44, 0x80, 0, 0, 0, 0, 0]).copy(upload, one); // 41
       await tab.locator("#panel input[type=file]").setInputFiles({ name: "stand.sol", mimeType: "application/octet-stream",
         buffer: upload });
-      while (!counts.includes("42")) await new Promise((resolve) => setTimeout(resolve, 100));
+      await until(() => counts.includes("42"), "the movie counts on from the save put in");
       assert.ok(fs.readFileSync(file).equals(upload), "the file is the upload");
       await tab.locator("#tables summary").click();
       await tab.locator("#panel .save button").click();
-      while (counts.filter((count) => count === "1").length === 0) await new Promise((resolve) => setTimeout(resolve, 100));
+      await until(() => counts.includes("1"), "the movie starts afresh");
       assert.ok(!fs.existsSync(file), "the save is gone");
       await tab.close();
     } finally {

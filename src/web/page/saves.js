@@ -46,13 +46,19 @@
 
   let tab = null; // null: this tab does not hold the game's saves
   const held = new Map(); // what the server holds: save -> base64 of the .sol
+  // What this page's movie holds: the saves put back at its start and every
+  // change it made since. Another tab of the same game shares the store, so
+  // the store itself may hold that tab's values, which are never this one's
+  // to send.
+  const ours = new Map();
+  const heldValue = (save) => (held.has(save) ? held.get(save) : null);
   let dismissing = false;
 
   function bytesOf(base64) {
     return Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
   }
   async function send(save, value, keepalive) {
-    if (tab === null || value === (held.has(save) ? held.get(save) : null)) return;
+    if (tab === null || value === heldValue(save)) return;
     const address = own + "save/" + tab + "/" + save.split("/").map(encodeURIComponent).join("/");
     let answer;
     try {
@@ -81,17 +87,22 @@
   // Writes and deletes go to the server in the order Ruffle makes them; at
   // the page's end, at once.
   let queue = Promise.resolve();
+  let lastRequests = Promise.resolve(); // those sent at the page's end
+  function sendAtEnd(save, value) {
+    lastRequests = Promise.all([lastRequests, send(save, value, true)]);
+  }
   function changed(key) {
     const save = saveOf(String(key));
     if (save === null) return;
     const value = real.getItem(key);
+    ours.set(save, value);
     // A save read back under two keys holds one value in both.
     for (const other of keysOf(save)) {
       if (other === key) continue;
       if (value === null) real.removeItem(other);
       else real.setItem(other, value);
     }
-    if (dismissing) send(save, value, true);
+    if (dismissing) sendAtEnd(save, value);
     else queue = queue.then(() => send(save, value, false));
   }
 
@@ -110,6 +121,7 @@
     say(answer.taken_over);
     for (const [save, value] of Object.entries(answer.saves)) {
       held.set(save, value);
+      ours.set(save, value);
       for (const key of keysOf(save)) real.setItem(key, value);
     }
     // A save that an earlier start with the same port left only in the
@@ -121,6 +133,7 @@
       const save = match[3];
       if (!save.startsWith(movie + "/") || held.has(save)) continue;
       const value = real.getItem(key);
+      ours.set(save, value);
       real.setItem(mine + save, value);
       queue = queue.then(() => send(save, value, false));
     }
@@ -157,34 +170,29 @@
   });
   Object.defineProperty(window, "localStorage", { get: () => store, configurable: true });
 
-  // At the page's end, what the server does not hold yet goes with the
-  // page's last requests (Ruffle writes its saves once more after this).
+  // At the page's end, what the server does not hold yet of what this page
+  // changed goes with the page's last requests (Ruffle writes its saves once
+  // more after this).
   addEventListener("pagehide", () => {
     dismissing = true;
-    const present = new Set();
-    for (let i = 0; i < real.length; i++) {
-      const key = real.key(i);
-      const save = saveOf(key);
-      if (save === null) continue;
-      present.add(save);
-      send(save, real.getItem(key), true);
-    }
-    for (const save of held.keys()) if (!present.has(save)) send(save, null, true);
+    for (const [save, value] of ours) sendAtEnd(save, value);
   });
   addEventListener("pageshow", () => { dismissing = false; });
 
-  // For the page's panel: whether every change so far has been handed on,
+  // For the page's panel (and its tests): whether every change so far has
+  // been handed on,
   // and a save put in or removed (null) as if the movie had, with whether
   // the server kept the change.
   window.scoresSaves = {
-    settled: () => queue,
+    settled: () => Promise.all([queue, lastRequests]),
     change(save, value) {
+      ours.set(save, value);
       for (const key of keysOf(save)) {
         if (value === null) real.removeItem(key);
         else real.setItem(key, value);
       }
       queue = queue.then(() => send(save, value, false));
-      return queue.then(() => (held.has(save) ? held.get(save) : null) === value);
+      return queue.then(() => heldValue(save) === value);
     },
   };
 })();

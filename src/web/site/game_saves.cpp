@@ -29,6 +29,18 @@ SaveOutcome NotKept(const Error& error) {
                  "Der Spielstand konnte nicht gespeichert werden: " + FillIn(ReportFormat(error), error.subject()));
 }
 
+// The saves below a save folder: each .sol whose path is a save's place.
+std::vector<std::pair<SavePlace, platform::PlainFile>> SavesBelow(const platform::Folder& folder) {
+  std::vector<std::pair<SavePlace, platform::PlainFile>> saves;
+  for (platform::PlainFile& file : platform::PlainFilesBelow(folder, static_cast<int>(kMostSaveParts), kMostSaves)) {
+    if (!file.path.ends_with(".sol")) continue;
+    if (std::optional<SavePlace> place = SavePlaceOf(file.path.substr(0, file.path.size() - 4))) {
+      saves.emplace_back(std::move(*place), std::move(file));
+    }
+  }
+  return saves;
+}
+
 // The content of the save, or nothing where there is none.
 std::optional<std::string> Stored(const platform::LockedFile& stored) {
   if (!stored.Exists()) return std::nullopt;
@@ -65,29 +77,25 @@ bool GameSaves::HeldBy(std::uint64_t tab) {
 
 std::optional<std::string> GameSaves::TakeOver() {
   struct Found {
+    SavePlace place;
     std::string content;
     std::string from;
     std::int64_t changed = 0;
+    bool newer_wins = true;  // false for Ruffle's desktop player's, which wins over any
   };
-  std::map<std::string, Found> found;  // by the file's path below the game's save folder
+  std::map<std::string, Found> found;  // by the save's path below the game's save folder
   std::vector<std::string> spellings = {game_folder_};
   if (AsInAddress(game_folder_) != game_folder_) spellings.push_back(AsInAddress(game_folder_));
   // Ruffle's desktop player's folder comes first and wins; of Flash
   // Player's, the newest file.
   for (const platform::FoundFolder& other : platform::OtherPlayersSaveFolders(spellings)) {
-    for (const platform::PlainFile& file :
-         platform::PlainFilesBelow(other.folder, static_cast<int>(kMostSaveParts), kMostSaves)) {
-      if (!file.path.ends_with(".sol") || !SavePlaceOf(file.path.substr(0, file.path.size() - 4))) continue;
+    for (const auto& [place, file] : SavesBelow(other.folder)) {
       const auto known = found.find(file.path);
-      const bool ruffle = other.path.find("/ruffle/SharedObjects/") != std::string::npos;
-      if (known != found.end() && (ruffle || known->second.changed >= file.changed ||
-                                   known->second.from.find("/ruffle/SharedObjects/") != std::string::npos)) {
-        continue;
-      }
+      if (known != found.end() && (!known->second.newer_wins || known->second.changed >= file.changed)) continue;
       try {
         std::string content = platform::ReadableFile(other.folder, file.path).ReadStart(kLongestSave + 1);
         if (content.size() > kLongestSave || !IsSolFile(content)) continue;
-        found[file.path] = Found{std::move(content), other.path, file.changed};
+        found[file.path] = Found{place, std::move(content), other.path, file.changed, !other.ruffle};
       } catch (const Error&) {
         // Gone or changed since it was listed: not taken.
       }
@@ -96,9 +104,9 @@ std::optional<std::string> GameSaves::TakeOver() {
   if (found.empty()) return std::nullopt;
   std::set<std::string> sources;
   for (const auto& [path, save] : found) {
-    const SavePlace place = *SavePlaceOf(path.substr(0, path.size() - 4));
-    const std::optional<platform::Folder> folder = platform::OpenSaveFolder(game_folder_, Joined(place.folders), true);
-    const platform::LockedFile file(*folder, place.file);
+    const std::optional<platform::Folder> folder =
+        platform::OpenSaveFolder(game_folder_, Joined(save.place.folders), true);
+    const platform::LockedFile file(*folder, save.place.file);
     if (file.Exists()) continue;
     file.Replace(save.content);
     sources.insert(save.from);
@@ -113,22 +121,20 @@ GameSaves::Listing GameSaves::Open() {
   std::uint64_t bytes = 0;
   try {
     // The game's first start here: saves from before, where there are any.
-    if (!platform::OpenSaveFolder(game_folder_, "", false)) listing.taken_over = TakeOver();
-    if (const std::optional<platform::Folder> folder = platform::OpenSaveFolder(game_folder_, "", false)) {
-      for (const platform::PlainFile& file :
-           platform::PlainFilesBelow(*folder, static_cast<int>(kMostSaveParts), kMostSaves)) {
-        const std::string& path = file.path;
-        if (!path.ends_with(".sol")) continue;
-        const std::optional<SavePlace> place = SavePlaceOf(path.substr(0, path.size() - 4));
-        if (!place) continue;
-        try {
-          std::string content = platform::ReadableFile(*folder, path).ReadStart(kLongestSave + 1);
-          bytes += content.size();
-          if (content.size() > kLongestSave || !IsSolFile(content)) continue;
-          listing.saves.emplace_back(PageKey(SaveKeyOf(*place)), std::move(content));
-        } catch (const Error&) {
-          // Gone or changed since it was listed: not handed on.
-        }
+    std::optional<platform::Folder> folder = platform::OpenSaveFolder(game_folder_, "", false);
+    if (!folder) {
+      listing.taken_over = TakeOver();
+      folder = platform::OpenSaveFolder(game_folder_, "", false);
+    }
+    for (const auto& [place, file] :
+         folder ? SavesBelow(*folder) : std::vector<std::pair<SavePlace, platform::PlainFile>>{}) {
+      try {
+        std::string content = platform::ReadableFile(*folder, file.path).ReadStart(kLongestSave + 1);
+        bytes += content.size();
+        if (content.size() > kLongestSave || !IsSolFile(content)) continue;
+        listing.saves.emplace_back(PageKey(SaveKeyOf(place)), std::move(content));
+      } catch (const Error&) {
+        // Gone or changed since it was listed: not handed on.
       }
     }
   } catch (const Error& error) {
@@ -146,14 +152,10 @@ std::vector<GameSaves::Shown> GameSaves::Show() {
   try {
     const std::optional<platform::Folder> folder = platform::OpenSaveFolder(game_folder_, "", false);
     if (!folder) return shown;
-    for (const platform::PlainFile& file :
-         platform::PlainFilesBelow(*folder, static_cast<int>(kMostSaveParts), kMostSaves)) {
-      if (!file.path.ends_with(".sol")) continue;
-      const std::optional<SavePlace> place = SavePlaceOf(file.path.substr(0, file.path.size() - 4));
-      if (!place) continue;
+    for (const auto& [place, file] : SavesBelow(*folder)) {
       try {
         shown.push_back(
-            Shown{PageKey(SaveKeyOf(*place)), platform::ReadableFile(*folder, file.path).Size(), file.changed});
+            Shown{PageKey(SaveKeyOf(place)), platform::ReadableFile(*folder, file.path).Size(), file.changed});
       } catch (const Error&) {
         // Gone since it was listed.
       }
