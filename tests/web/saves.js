@@ -80,14 +80,27 @@ async function open(context, address, via = null) {
     if (match[1] === "done") done();
   });
   tab.on("pageerror", (error) => failures.push(String(error)));
+  // Every notice the page shows, however briefly (it hides a notice after
+  // a while, which a slow machine may reach before the movie is done).
+  await tab.addInitScript(() => {
+    Object.defineProperty(window, "scoresNotice", {
+      configurable: true,
+      get() { return this.recordedNotice; },
+      set(show) {
+        window.noticesShown = window.noticesShown || [];
+        window.noticesShown.push(...(window.scoresNoticesWaiting || []));
+        this.recordedNotice = (text) => { window.noticesShown.push(text); show(text); };
+      },
+    });
+  });
   await tab.goto(address);
   if (via) await tab.locator("#games a", { hasText: via }).click();
   let timer;
   await Promise.race([finished, new Promise((_, reject) => {
     timer = setTimeout(() => reject(new Error(`the movie did not finish: ${JSON.stringify(failures)}`)), HANG);
   })]).finally(() => clearTimeout(timer));
-  const notice = () => tab.evaluate(() => (document.getElementById("notice").hidden ? null :
-    document.getElementById("notice").textContent));
+  const notice = () => tab.evaluate(() => (window.noticesShown && window.noticesShown.length ?
+    window.noticesShown.join("\n") : null));
   // What Ruffle keeps in the store, by key (base64 of a .sol).
   const store = () => tab.evaluate(() => Object.fromEntries(Object.keys(window.localStorage).map(
     (key) => [key, window.localStorage.getItem(key)])));
@@ -238,8 +251,7 @@ const cases = [
       await until(() => fs.existsSync(file) && fs.readFileSync(file).equals(kept), "the newer tab's flush is kept");
       // The older tab's movie writes what it holds: refused, and said.
       await older.tab.evaluate((k) => { window.localStorage[k] = window.localStorage[k] + ""; }, key);
-      await older.tab.waitForFunction(() => !document.getElementById("notice").hidden);
-      assert.match(await older.notice(), /zuletzt geöffnet/);
+      await until(async () => /zuletzt geöffnet/.test(await older.notice() || ""), "the older tab is told");
       // Its page's end (Ruffle writes its count of 1 into the store both
       // tabs share), then the newer one's: the count of 2 stays, and the
       // next start counts 3.
