@@ -1,6 +1,6 @@
 #pragma once
 
-// Letters A to Z made small, and no other byte touched: names of files,
+// Letters A to Z made small (or a to z capital), and no other byte touched: names of files,
 // hosts and programs compared the way Windows and HTTP compare them,
 // whatever the user's locale says.
 
@@ -15,6 +15,14 @@ inline std::string AsciiLower(std::string_view text) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }
   return lower;
+}
+
+inline std::string AsciiUpper(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return upper;
 }
 
 }  // namespace scores

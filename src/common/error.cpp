@@ -29,13 +29,16 @@ Error IoError(int number) {
     case 2: return Error(number, "Datei nicht gefunden");
     case 3: return Error(number, "Ungültiger Dateiname");
     case 4: return Error(number, "Zu viele geöffnete Dateien");
-    case 5: return Error(number, "Dateizugriff verweigert");
+    case kAccessDenied: return Error(number, "Dateizugriff verweigert");
     case 100: return Error(number, "Versuch hinter dem Dateiende zu lesen");
     case kDiskFull: return Error(number, "Zu wenig Speicherplatz");
     case 106: return Error(number, "Ungültige numerische Eingabe");
     default: return Error(number, "E/A-Fehler " + std::to_string(number));
   }
 }
+
+UnclearName::UnclearName(std::string name, std::vector<std::string> entries)
+    : Error(IoError(kAccessDenied)), name_(std::move(name)), entries_(std::move(entries)) {}
 
 Error ConversionError(const std::string& text) { return Error(kOwnCheck, "'%s' ist kein gültiger Integerwert", text); }
 

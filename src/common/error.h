@@ -3,6 +3,7 @@
 #include <exception>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace scores {
 
@@ -57,10 +58,27 @@ inline constexpr const char* kOutOfMemoryText = "Zu wenig Arbeitsspeicher";
 // Input/output error numbers the program raises itself, or looks for.
 inline constexpr int kFileNotFound = 2;       // "Datei nicht gefunden" (ENOENT, Windows ERROR_FILE_NOT_FOUND)
 inline constexpr int kInvalidName = 3;        // "Ungültiger Dateiname" (Windows ERROR_PATH_NOT_FOUND)
+inline constexpr int kAccessDenied = 5;       // "Dateizugriff verweigert"
 inline constexpr int kSharingViolation = 32;  // another run holds the file or the lock
 inline constexpr int kDiskFull = 101;
 inline constexpr int kWriteFault = 29;  // a write that took nothing (Windows ERROR_WRITE_FAULT)
 inline constexpr int kFileExists = 80;  // no free name for a new file (Windows ERROR_FILE_EXISTS)
+
+// A name looked up whatever its case (a movie's, as Windows looks it up) that
+// names no one file: two or more entries of its folder are equal to it
+// ignoring case and none is spelled as it is, or (no entries) its folder is
+// too large to search. Windows could not hold such a folder, so nothing is
+// guessed: it is refused as a file that may not be accessed (error 5).
+class UnclearName : public Error {
+ public:
+  UnclearName(std::string name, std::vector<std::string> entries);
+  const std::string& name() const noexcept { return name_; }
+  const std::vector<std::string>& entries() const noexcept { return entries_; }
+
+ private:
+  std::string name_;
+  std::vector<std::string> entries_;
+};
 
 // The format of the report: a full stop is added when the text's last byte
 // sorts after "." (a letter or a digit, but not a blank or a ".").

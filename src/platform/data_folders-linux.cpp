@@ -27,7 +27,6 @@
 #include <cstdlib>
 
 #include "common/error.h"
-#include "common/file_path.h"
 #include "common/hex.h"
 #include "platform/posix_layer.h"
 #include "platform/web_platform.h"
@@ -116,7 +115,9 @@ constexpr FolderWalk kKeptFolders{.make = false, .mode = 0700, .own = 2};
 
 // The folder as a confined one, opened through the descriptor that was
 // checked (the path is not walked again).
-Folder ConfinedAt(const Descriptor& dir) { return Folder::Confined("/proc/self/fd/" + std::to_string(dir.get())); }
+Folder ConfinedAt(const Descriptor& dir, Folder::NameCase names = Folder::NameCase::kExact) {
+  return Folder::Confined("/proc/self/fd/" + std::to_string(dir.get()), names);
+}
 
 }  // namespace
 
@@ -128,7 +129,7 @@ std::optional<std::string> KeptFolderPath(const std::string& game_folder) {
 
 std::optional<Folder> OpenKeptFolder(const std::string& path) {
   try {
-    return ConfinedAt(OpenFolders(path, kKeptFolders));
+    return ConfinedAt(OpenFolders(path, kKeptFolders), Folder::NameCase::kAsWindows);
   } catch (const Error& error) {
     if (error.number() == kFileNotFound) return std::nullopt;
     throw;
@@ -212,7 +213,7 @@ std::vector<FoundFolder> OtherPlayersSaveFolders(const std::vector<std::string>&
 Folder MakeKeptFolder(const std::string& path) {
   FolderWalk walk = kKeptFolders;
   walk.make = true;
-  return ConfinedAt(OpenFolders(path, walk));
+  return ConfinedAt(OpenFolders(path, walk), Folder::NameCase::kAsWindows);
 }
 
 void MakeFoldersFor(const Folder& folder, const std::string& name) {
@@ -224,8 +225,10 @@ void MakeFoldersFor(const Folder& folder, const std::string& name) {
     const std::string part = confined.substr(at, slash - at);
     if (part.empty() || part == ".") continue;
     if (part == "..") ThrowErrno(EACCES);
-    if (::mkdirat(dir.get(), part.c_str(), 0700) != 0 && errno != EEXIST) ThrowErrno(errno);
-    dir = OpenOwnStep(dir.get(), part, O_PATH);
+    // A folder the movie names in another case is the one made before.
+    const std::string entry = folder.handle().rules.any_case ? EntryAnyCase(dir.get(), part) : part;
+    if (::mkdirat(dir.get(), entry.c_str(), 0700) != 0 && errno != EEXIST) ThrowErrno(errno);
+    dir = OpenOwnStep(dir.get(), entry, O_PATH);
   }
 }
 
@@ -238,8 +241,7 @@ bool CanWrite(const Folder& folder, const std::string& name) {
   };
   FoundLocation found;
   try {
-    const bool confined = folder.handle().confined;
-    found = FindLocation(start, JoinPath(".", confined ? ConfinedName(name) : name, '/'), confined);
+    found = FindLocation(folder, name);
   } catch (const Error& error) {
     // A folder on the way that is missing: the game's folder decides. Any
     // other refusal (a name that leads out) is the command's to report.

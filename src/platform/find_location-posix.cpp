@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/file_path.h"
 #include "platform/posix_layer.h"
 
 namespace scores::platform {
@@ -46,6 +47,21 @@ Descriptor PassThrough(int at, const char* path, int flags = 0) {
 // The location found, with its directory opened again for reading.
 FoundLocation Found(const Descriptor& dir, std::string name) {
   return {OpenDirectory(dir.get(), ".", O_RDONLY), std::move(name)};
+}
+
+// The state of the entry at the name; false where nothing is there. Where
+// names are found whatever their case, a name missing as spelled becomes
+// the entry it means.
+bool StatEntry(int dir_fd, std::string& name, struct stat& st, bool any_case) {
+  if (Calls().fstatat(dir_fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return true;
+  if (errno != ENOENT) ThrowErrno(errno);
+  if (!any_case) return false;
+  std::string entry = EntryAnyCase(dir_fd, name);
+  if (entry == name) return false;
+  name = std::move(entry);
+  if (Calls().fstatat(dir_fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return true;
+  if (errno != ENOENT) ThrowErrno(errno);
+  return false;  // gone since it was listed: made anew under its spelling
 }
 
 std::string ReadLink(int dir_fd, const char* name, const struct stat& link) {
@@ -86,7 +102,13 @@ Descriptor OpenPlainFile(int dir_fd, const std::string& name, int access, std::u
   return file;
 }
 
-FoundLocation FindLocation(int start, const std::string& path, bool confined) {
+FoundLocation FindLocation(const Folder& folder, const std::string& name) {
+  const WalkRules& rules = folder.handle().rules;
+  return FindLocation(folder.handle().dir.get(), JoinPath(".", rules.confined ? ConfinedName(name) : name, '/'), rules);
+}
+
+FoundLocation FindLocation(int start, const std::string& path, WalkRules rules) {
+  const bool confined = rules.confined;
   std::vector<std::string> pending;
   PushNames(path, pending);
   Descriptor dir = PassThrough(start, ".");
@@ -106,9 +128,9 @@ FoundLocation FindLocation(int start, const std::string& path, bool confined) {
       continue;
     }
     struct stat st;
-    if (Calls().fstatat(dir.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-      if (last && errno == ENOENT) return Found(dir, std::move(name));  // to be created
-      ThrowErrno(errno);
+    if (!StatEntry(dir.get(), name, st, rules.any_case)) {
+      if (last) return Found(dir, std::move(name));  // to be created
+      ThrowErrno(ENOENT);
     }
     if (S_ISLNK(st.st_mode)) {
       if (++links > kMostLinks) ThrowErrno(ELOOP);

@@ -22,19 +22,19 @@ Folder Folder::Current() { return At("."); }
 Folder Folder::At(const std::string& path) {
   Descriptor dir(Calls().openat(AT_FDCWD, path.c_str(), kPassThrough | O_DIRECTORY | O_CLOEXEC, 0));
   if (dir.get() < 0) ThrowErrno(errno);
-  return Folder(std::make_unique<Handle>(Handle{std::move(dir), false}));
+  return Folder(std::make_unique<Handle>(Handle{std::move(dir), {}}));
 }
 
-Folder Folder::Confined(const std::string& path) {
+Folder Folder::Confined(const std::string& path, NameCase names) {
   Folder folder = At(path);
-  folder.handle_->confined = true;
+  folder.handle_->rules = WalkRules{.confined = true, .any_case = names == NameCase::kAsWindows};
   return folder;
 }
 
 Folder Folder::Again() const {
   Descriptor dir(Calls().dup(handle_->dir.get()));
   if (dir.get() < 0) ThrowErrno(errno);
-  return Folder(std::make_unique<Handle>(Handle{std::move(dir), handle_->confined}));
+  return Folder(std::make_unique<Handle>(Handle{std::move(dir), handle_->rules}));
 }
 
 }  // namespace scores::platform

@@ -21,7 +21,6 @@
 #include <utility>
 
 #include "common/error.h"
-#include "common/file_path.h"
 #include "platform/file_steps.h"
 #include "platform/platform.h"
 #include "platform/posix_layer.h"
@@ -74,6 +73,14 @@ bool LinkAppeared(const FoundLocation& found) {
   return true;
 }
 
+// The name of the found location as it is spelled in its directory now.
+std::string SpellingNow(const FoundLocation& found) {
+  struct stat st;
+  if (Calls().fstatat(found.dir.get(), found.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return found.name;
+  if (errno != ENOENT) ThrowErrno(errno);
+  return EntryAnyCase(found.dir.get(), found.name);
+}
+
 // Whether a replace by this run can keep the file's owner: only its owner
 // and root can give a new file that owner.
 bool CanKeepOwner(const struct stat& old) {
@@ -118,13 +125,15 @@ struct LockedFile::Location {
 };
 
 LockedFile::LockedFile(const Folder& folder, const std::string& name) : location_(std::make_unique<Location>()) {
-  const bool confined = folder.handle().confined;
-  const std::string path = JoinPath(".", confined ? ConfinedName(name) : name, '/');
   for (int walk = 1;; ++walk) {
-    FoundLocation found = FindLocation(folder.handle().dir.get(), path, confined);
+    FoundLocation found = FindLocation(folder, name);
     // A table named like a temporary file would be taken for one and removed.
     if (IsTempFileName(found.name)) throw IoError(kInvalidName);
     LockOrThrow(found.dir.get());
+    // A file made under another spelling while this run waited is the one
+    // meant, where names are found whatever their case.
+    if (folder.handle().rules.any_case && !found.name.empty()) found.name = SpellingNow(found);
+    if (IsTempFileName(found.name)) throw IoError(kInvalidName);
     // A link planted at the name while this run waited for the lock may lead
     // into another directory, whose lock this run must hold instead: walk
     // again (closing the directory gives its lock up).

@@ -139,7 +139,7 @@ Folder Folder::At(const std::string& path) {
   return Folder(std::make_unique<Handle>(Handle{Widen(path, CP_UTF8), false}));
 }
 
-Folder Folder::Confined(const std::string& path) {
+Folder Folder::Confined(const std::string& path, NameCase /*names: Windows finds any case itself*/) {
   return Folder(std::make_unique<Handle>(Handle{Widen(path, CP_UTF8), true}));
 }
 

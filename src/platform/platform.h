@@ -53,12 +53,24 @@ class Folder {
   // The folder at the path (UTF-8 on Windows), for a caller that works in a
   // folder of its own.
   static Folder At(const std::string& path);
+  // How a confined folder finds the names a run gives: as they are spelled,
+  // or as Windows finds them, for a movie made on Windows that asks for
+  // "hiscore.txt" where its disc holds "HISCORE.TXT". Then each part of a
+  // name (folders too) is looked up as spelled first; where nothing is
+  // spelled so, the one entry equal to it ignoring case (common/name_case.h)
+  // is taken, and a file made anew keeps the given spelling. Two or more
+  // such entries, or a folder too large to search, raise UnclearName; a
+  // folder that may be passed through but not read is not searched. An entry
+  // so found passes every check a name spelled as it is passes.
+  enum class NameCase { kExact, kAsWindows };
+
   // The same, with every file that a run names kept inside it, for a caller
   // that runs commands another program chose (a movie in a browser): "\"
   // separates folders as "/" does, and a name that starts with a separator,
   // climbs above the folder with "..", or follows a link that leads out of
-  // it is refused with error 5.
-  static Folder Confined(const std::string& path);
+  // it is refused with error 5. Windows finds names whatever their case
+  // itself.
+  static Folder Confined(const std::string& path, NameCase names = NameCase::kExact);
   // The same folder, held once more and confined as this one is, for a
   // caller that hands its folder to one command after another.
   Folder Again() const;

@@ -142,10 +142,17 @@ constexpr int kPassThrough = O_PATH;
 constexpr int kPassThrough = O_RDONLY;
 #endif
 
+// How a walk takes the names it is given: kept inside its start (confined),
+// and found whatever their case as Windows finds them (any_case).
+struct WalkRules {
+  bool confined = false;
+  bool any_case = false;
+};
+
 // The working folder of a run: open for passing through only.
 struct Folder::Handle {
   Descriptor dir;
-  bool confined = false;
+  WalkRules rules;
 };
 
 // Where a path really leads: the directory that holds the file, open for
@@ -162,13 +169,26 @@ struct FoundLocation {
 // refused with error 5). The directories on the way
 // are opened for passing through only, so that one the user may search but
 // not read is no obstacle. A symbolic link is followed, also at the end, but
-// only where FollowableLink allows it.
-FoundLocation FindLocation(int start, const std::string& path, bool confined = false);
+// only where FollowableLink allows it. Where the rules say any case, a name
+// that is missing is looked for as EntryAnyCase looks.
+FoundLocation FindLocation(int start, const std::string& path, WalkRules rules = {});
+
+// The walk of a name a run gives in the folder, by the folder's rules (a
+// confined folder takes "\\" as a separator too, and refuses a name that
+// starts with one, which names a file elsewhere on another system, with
+// error 5).
+FoundLocation FindLocation(const Folder& folder, const std::string& name);
 
 // A name as a confined folder takes it: "\\" separates folders too, and a
-// name that starts with a separator (one that names a file elsewhere on
-// another system) is refused with error 5.
+// name that starts with a separator is refused with error 5.
 std::string ConfinedName(std::string name);
+
+// The entry of the directory that a name missing there means, for a walk
+// that finds names whatever their case: the one entry equal to it under
+// common/name_case.h's rule, or the name itself where there is none, or where
+// the directory may be passed but not read. Two or more such entries, or
+// more entries than kMostEntriesSearched, raise UnclearName.
+std::string EntryAnyCase(int dir_fd, const std::string& name);
 
 // The plain file at the name in the directory, opened for reading or
 // writing (never created, never cut), with the size its open learnt. Anything

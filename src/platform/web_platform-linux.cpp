@@ -26,7 +26,6 @@
 #include <thread>
 
 #include "common/error.h"
-#include "common/file_path.h"
 #include "platform/posix_layer.h"
 #include "platform/web_platform.h"
 
@@ -40,9 +39,7 @@ struct ReadableFile::Handle {
 };
 
 ReadableFile::ReadableFile(const Folder& folder, const std::string& name) : handle_(std::make_unique<Handle>()) {
-  const bool confined = folder.handle().confined;
-  const FoundLocation found =
-      FindLocation(folder.handle().dir.get(), JoinPath(".", confined ? ConfinedName(name) : name, '/'), confined);
+  const FoundLocation found = FindLocation(folder, name);
   if (found.name.empty()) ThrowErrno(EACCES);
   // A folder at the name is refused with error 5 (EISDIR), as a table is.
   handle_->file = OpenPlainFile(found.dir.get(), found.name, O_RDONLY, handle_->size);

@@ -46,13 +46,15 @@ class ReadableFile {
 // ~/.local/share, "scores-web/" and the SHA-256 of the path in hex. Nothing
 // where the user has no home.
 std::optional<std::string> KeptFolderPath(const std::string& game_folder);
-// It, confined, where it exists; nothing where it does not. Made (mode 0700,
+// It, confined and finding names whatever their case as the game's folder
+// does (NameCase::kAsWindows), where it exists; nothing where it does not. Made (mode 0700,
 // with the folders above it that are missing) by MakeKeptFolder. Either is
 // refused with error 5 where it or "scores-web" above it is a link or not the
 // user's own.
 std::optional<Folder> OpenKeptFolder(const std::string& path);
 Folder MakeKeptFolder(const std::string& path);
-// Makes the folders on the way to the name inside the confined folder.
+// Makes the folders on the way to the name inside the confined folder (a
+// folder there in another case is taken where the folder finds any case).
 void MakeFoldersFor(const Folder& folder, const std::string& name);
 
 // Saves: a game's shared objects, kept where Ruffle's desktop player keeps

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "common/utf8.h"
 #include "web/rules/movie_file.h"
 
 namespace scores::web {
@@ -16,38 +17,6 @@ constexpr std::array<char32_t, 32> kHigh = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
-// The next character of UTF-8 text, or U+FFFD for a byte that starts none.
-char32_t NextCharacter(std::string_view text, std::size_t& at) {
-  const auto lead = static_cast<unsigned char>(text[at++]);
-  if (lead < 0x80) return lead;
-  const int more = lead >= 0xF0 && lead < 0xF5   ? 3
-                   : lead >= 0xE0 && lead < 0xF0 ? 2
-                   : lead >= 0xC2 && lead < 0xE0 ? 1
-                                                 : -1;
-  if (more < 0 || at + static_cast<std::size_t>(more) > text.size()) return 0xFFFD;
-  char32_t c = lead & (0x3F >> more);
-  for (int i = 0; i < more; ++i) {
-    const auto next = static_cast<unsigned char>(text[at]);
-    if ((next & 0xC0) != 0x80) return 0xFFFD;
-    c = (c << 6) | (next & 0x3F);
-    ++at;
-  }
-  return c;
-}
-
 }  // namespace
 
 MovieCoding CodingOfMovie(std::string_view header) {
@@ -58,7 +27,7 @@ MovieCoding CodingOfMovie(std::string_view header) {
 std::string Windows1252FromUtf8(std::string_view text) {
   std::string out;
   for (std::size_t at = 0; at < text.size();) {
-    const char32_t c = NextCharacter(text, at);
+    const char32_t c = NextUtf8(text, at).value_or(0xFFFD);
     if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
       out += static_cast<char>(c);
       continue;

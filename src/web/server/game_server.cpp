@@ -28,7 +28,7 @@ GameServer::GameServer(MovieSource movie, const std::string& ruffle_folder, std:
   site_ = std::make_unique<Site>(SiteSetup{
       .secret = NewSecret(),
       .port = listening,
-      .movie_folder = platform::Folder::Confined(movie.folder),
+      .movie_folder = platform::Folder::Confined(movie.folder, platform::Folder::NameCase::kAsWindows),
       .ruffle = platform::Folder::Confined(ruffle_folder),
       .movie_name = movie.name,
       .movie_bytes = std::move(movie.bytes),
