@@ -9,6 +9,7 @@
 #include "web/rules/batch_file.h"
 #include "web/rules/encodings.h"
 #include "web/rules/exec_text.h"
+#include "web/rules/unclear_name.h"
 
 namespace scores::web {
 namespace {
@@ -20,8 +21,15 @@ ExecOutcome NotCarriedOut(std::string notice) {
   return outcome;
 }
 
-// One call of this program; what it shows, if anything.
-std::optional<Dialog> RunCall(ExecCommand command, const ExecPlace& place) {
+// A name that named no one file: the player and the terminal are told which
+// files clash, besides the report of the call.
+void Tell(const UnclearName& unclear, ExecOutcome& outcome) {
+  if (!outcome.notice) outcome.notice = UnclearNameNotice(unclear);
+  outcome.warnings.push_back(UnclearNameLine(unclear));
+}
+
+// One call of this program; what it shows, if anything, goes into the outcome.
+void RunCall(ExecCommand command, const ExecPlace& place, ExecOutcome& outcome) {
   const bool code_page = place.coding == MovieCoding::kWindows1252;
   if (code_page) {
     for (std::size_t i = 1; i < command.arguments.texts.size(); ++i) {
@@ -35,18 +43,25 @@ std::optional<Dialog> RunCall(ExecCommand command, const ExecPlace& place) {
   };
   try {
     PerformCommand(command.arguments, place.open_folder);
-    if (command.arguments[1].empty()) return Dialog{command.title, InformationText()};
+    if (command.arguments[1].empty()) outcome.dialogs.push_back(Dialog{command.title, InformationText()});
+  } catch (const UnclearName& unclear) {
+    outcome.dialogs.push_back(Dialog{command.title, report(unclear)});
+    Tell(unclear, outcome);
   } catch (const Error& error) {
-    return Dialog{command.title, report(error)};
+    outcome.dialogs.push_back(Dialog{command.title, report(error)});
   } catch (const std::bad_alloc&) {
-    return Dialog{command.title, report(OutOfMemoryError())};
+    outcome.dialogs.push_back(Dialog{command.title, report(OutOfMemoryError())});
   }
-  return std::nullopt;
 }
 
 ExecOutcome RunBatch(const std::string& name, const ExecPlace& place) {
   const std::string shown = std::string(kBatchFolder) + "\\" + ClippedUtf8(name, kLongestShown);
-  const std::optional<std::string> content = place.read_batch_file(name);
+  std::optional<std::string> content;
+  try {
+    content = place.read_batch_file(name);
+  } catch (const UnclearName& unclear) {
+    return NotCarriedOut(UnclearNameNotice(unclear));
+  }
   if (!content) return NotCarriedOut("Das Spiel wollte " + shown + " ausführen, aber diese Datei gibt es hier nicht.");
   if (content->size() > kBatchLimit) {
     return NotCarriedOut("Das Spiel wollte " + shown + " ausführen; die Datei ist zu groß, darum lief nichts davon.");
@@ -60,9 +75,7 @@ ExecOutcome RunBatch(const std::string& name, const ExecPlace& place) {
   // As cmd goes on after a call that failed, so does the next call here.
   ExecOutcome outcome;
   outcome.ran = true;
-  for (ExecCommand& call : batch.calls) {
-    if (std::optional<Dialog> dialog = RunCall(std::move(call), place)) outcome.dialogs.push_back(std::move(*dialog));
-  }
+  for (ExecCommand& call : batch.calls) RunCall(std::move(call), place, outcome);
   return outcome;
 }
 
@@ -72,7 +85,7 @@ ExecOutcome RunExec(std::string_view text, const ExecPlace& place) {
   if (std::optional<ExecCommand> command = ParseExec(text)) {
     ExecOutcome outcome;
     outcome.ran = true;
-    if (std::optional<Dialog> dialog = RunCall(std::move(*command), place)) outcome.dialogs.push_back(*dialog);
+    RunCall(std::move(*command), place, outcome);
     return outcome;
   }
   if (const std::optional<std::string> name = BatchFileName(text)) return RunBatch(*name, place);

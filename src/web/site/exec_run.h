@@ -25,6 +25,7 @@ struct ExecOutcome {
   bool ran = false;                   // false where nothing was carried out; the notice then says why
   std::vector<Dialog> dialogs;        // in order, one for each call that shows one
   std::optional<std::string> notice;  // UTF-8, for the player: what the movie tried that is not carried out
+  std::vector<std::string> warnings;  // one line each for standard error: why a file was refused
 };
 
 // What a movie's exec runs with.
@@ -34,7 +35,8 @@ struct ExecPlace {
   // the movie's, or where that cannot be written, the one its tables are kept in.
   std::function<platform::Folder(const std::string& file)> open_folder;
   // The content of a file of the batch folder (at most kBatchLimit + 1
-  // bytes), or nothing where it cannot be read.
+  // bytes), or nothing where it cannot be read; UnclearName where its name
+  // names no one file.
   std::function<std::optional<std::string>(const std::string& name)> read_batch_file;
 };
 

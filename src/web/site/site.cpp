@@ -2,13 +2,16 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <set>
 
 #include "common/error.h"
+#include "common/name_case.h"
 #include "web/rules/batch_file.h"
 #include "web/rules/encodings.h"
 #include "web/rules/page.h"
 #include "web/rules/request_rules.h"
 #include "web/rules/table_panel.h"
+#include "web/rules/unclear_name.h"
 #include "web/site/exec_run.h"
 
 namespace scores::web {
@@ -145,7 +148,8 @@ Response Site::CarryOut(const Request& request) {
       .read_batch_file = [this](const std::string& name) { return ReadBatchFile(name); },
   };
   ExecOutcome outcome = RunExec(request.body, place);
-  if (outcome.notice) {
+  for (const std::string& warning : outcome.warnings) Log("scores-web: " + warning);
+  if (outcome.notice && !outcome.ran) {
     Log("scores-web: exec not carried out (" + OneLine(request.body) + "): " + OneLine(*outcome.notice));
   }
   if (const std::optional<std::string> kept = kept_.TakeNews()) {
@@ -175,9 +179,13 @@ std::string Site::Panel() {
   std::vector<std::string> kept_names;
   if (kept) kept_names = platform::PlainFiles(*kept, kMostFiles);
   std::vector<std::string> names = platform::PlainFiles(setup_.movie_folder, kMostFiles);
+  // A shipped file with a kept copy is shown as the copy, which the movie
+  // loads instead; the copy has the spelling of the movie's first command.
+  std::set<std::string> kept_keys;
+  for (const std::string& name : kept_names) kept_keys.insert(CaseKey(name));
+  std::erase_if(names, [&](const std::string& name) { return kept_keys.contains(CaseKey(name)); });
   names.insert(names.end(), kept_names.begin(), kept_names.end());
   std::sort(names.begin(), names.end());
-  names.erase(std::unique(names.begin(), names.end()), names.end());
   std::vector<PanelFile> files;
   for (const std::string& name : names) {
     const bool is_kept = std::binary_search(kept_names.begin(), kept_names.end(), name);
@@ -210,6 +218,8 @@ std::optional<std::string> Site::ReadBatchFile(const std::string& name) const {
   try {
     return platform::ReadableFile(setup_.movie_folder, std::string(kBatchFolder) + "/" + name)
         .ReadStart(kBatchLimit + 1);
+  } catch (const UnclearName&) {
+    throw;
   } catch (const Error&) {
     return std::nullopt;
   }
@@ -221,6 +231,9 @@ Response Site::File(const platform::Folder& folder, std::string_view name) const
     response.content_type = ContentType(name);
     response.file = std::make_shared<platform::ReadableFile>(folder, std::string(name));
     return response;
+  } catch (const UnclearName& unclear) {
+    Log("scores-web: not served: " + UnclearNameLine(unclear));
+    return StatusAnswer(404, "Not found.");
   } catch (const Error&) {
     // Missing, outside the folder, a link out, a device or a folder: all
     // look alike to the page.
