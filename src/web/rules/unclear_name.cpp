@@ -33,8 +33,8 @@ std::string UnclearNameNotice(const UnclearName& unclear) {
 std::string UnclearNameLine(const UnclearName& unclear) {
   const std::string wanted = "\"" + OneLine(ClippedUtf8(unclear.name(), kLongestShown)) + "\"";
   if (unclear.entries().empty()) {
-    return wanted + " is not spelled so in its folder, which holds more than " +
-           std::to_string(kMostEntriesSearched) + " entries, too many to search for it in another case; refused";
+    return wanted + " is not spelled so in its folder, which holds more than " + std::to_string(kMostEntriesSearched) +
+           " entries, too many to search for it in another case; refused";
   }
   return wanted + " could mean " + OneLine(Listed(unclear.entries(), "\"", "\"", " or ")) +
          ", which differ only in case; refused, nothing changed";

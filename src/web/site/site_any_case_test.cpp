@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "support/read_only_folder.h"
-#include "web/site/site_fixture.h"
+#include "support/site_for_folder.h"
 
 namespace scores::web {
 namespace {

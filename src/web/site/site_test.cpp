@@ -12,12 +12,11 @@
 
 #include "support/env_setting.h"
 #include "support/read_only_folder.h"
+#include "support/site_for_folder.h"
 #include "web/rules/page.h"
-#include "web/site/site_fixture.h"
 
 namespace scores::web {
 namespace {
-
 
 TEST_F(SiteForFolder, ServesWhatLiesUnderTheSecretAndInsideTheFolder) {
   Site site(MovieSetup());
