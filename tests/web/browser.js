@@ -206,6 +206,27 @@ const cases = [
     },
   },
   {
+    name: "a game copied from a Windows disc: its shipped HISCORE.TXT is what hiscore.txt and FSCOMMAND\\SAVE.BAT find",
+    movie: gameMovie({
+      execs: [exec("scores.exe", "hs_eintrag", "hiscore.txt", "Anna", "120"), "save.bat"],
+      load: "hiscore.txt", wait: "n3", show: ["n1", "n2", "n3"],
+    }),
+    files: {
+      "HISCORE.TXT": programWrites(["hs_eintrag", "HISCORE.TXT", "Zoe", "500"], "HISCORE.TXT"),
+      "FSCOMMAND/SAVE.BAT": "@ECHO OFF\r\nFSCOMMAND\\SCORES.EXE hs_eintrag hiscore.txt Bob 50\r\n",
+    },
+    check(folder, result) {
+      assert.deepEqual(result.seen, { n1: "Zoe", n2: "Anna", n3: "Bob" });
+      assert.equal(result.notice, null);
+      assert.deepEqual(fs.readdirSync(folder).sort(), ["FSCOMMAND", "HISCORE.TXT", "game.swf"]);
+      const program = freshFolder("program-windows-disc");
+      for (const [name, score] of [["Zoe", "500"], ["Anna", "120"], ["Bob", "50"]]) {
+        execFileSync(scores, ["hs_eintrag", "HISCORE.TXT", name, score], { cwd: program });
+      }
+      assert.deepEqual(fs.readFileSync(path.join(folder, "HISCORE.TXT")), fs.readFileSync(path.join(program, "HISCORE.TXT")));
+    },
+  },
+  {
     name: "a read-only game folder: the entry lands in the kept copy and is loaded back in the same frame",
     readOnly: true,
     movie: gameMovie({
@@ -654,7 +675,10 @@ async function main() {
   const browser = await launch(HANG);
   let failed = 0;
   try {
+    // BROWSER_ONLY=Windows runs the parts whose name holds "Windows", for a quick look.
+    const wanted = (name) => !process.env.BROWSER_ONLY || name.includes(process.env.BROWSER_ONLY);
     for (const c of cases) {
+      if (!wanted(c.name)) continue;
       const folder = freshFolder("movie");
       const file = path.join(folder, c.projector ? "game.exe" : "game.swf");
       fs.writeFileSync(file, c.projector ? projector(c.movie) : c.movie);
@@ -694,25 +718,25 @@ async function main() {
         }
       }
     }
-    try {
+    if (wanted("the player's page")) try {
       console.log(`ok   the player's page: ${await thePlayersPage(browser)}`);
     } catch (error) {
       failed++;
       console.log(`FAIL the player's page: ${error.message}`);
     }
-    try {
+    if (wanted("the shelf")) try {
       console.log(`ok   the shelf: ${await theShelf(browser)}`);
     } catch (error) {
       failed++;
       console.log(`FAIL the shelf: ${error.message}`);
     }
-    try {
+    if (wanted("the panel of tables")) try {
       console.log(`ok   the panel of tables: ${await thePanel(browser)}`);
     } catch (error) {
       failed++;
       console.log(`FAIL the panel of tables: ${error.message}`);
     }
-    try {
+    if (wanted("files of the folder opened as pages")) try {
       console.log(`ok   files of the folder opened as pages: ${await filesOfTheFolderRunNothing(browser)}`);
     } catch (error) {
       failed++;
