@@ -41,7 +41,7 @@ class SiteForFolder : public testing::Test {
         .movie_folder = platform::Folder::Confined((root_ / "movie").string(), platform::Folder::NameCase::kAsWindows),
         .ruffle = platform::Folder::Confined((root_ / "ruffle").string()),
         .movie_name = "game.swf",
-        .movie_bytes = std::nullopt,
+        .movie_carried = std::nullopt,
         .coding = MovieCoding::kUtf8,
         .kept_folder = std::nullopt,
         .saves_of = std::nullopt,
@@ -75,8 +75,8 @@ class SiteForFolder : public testing::Test {
   // The body, read from the file where the answer serves one.
   static std::string Body(const Response& response) {
     if (!response.file) return response.body;
-    std::string body(response.file->Size(), '\0');
-    EXPECT_EQ(response.file->ReadAt(0, body.data(), body.size()), body.size());
+    std::string body(response.file_length.value_or(response.file->Size() - response.file_offset), '\0');
+    EXPECT_EQ(response.file->ReadAt(response.file_offset, body.data(), body.size()), body.size());
     return body;
   }
   static std::string HeaderOf(const Response& response, const std::string& name) {

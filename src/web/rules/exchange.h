@@ -4,8 +4,10 @@
 // plain data, apart from the HTTP library, so that the rules and the sites
 // are tested without a server.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -34,6 +36,8 @@ struct Response {
   std::vector<std::pair<std::string, std::string>> headers;
   std::string body;
   std::shared_ptr<platform::ReadableFile> file;  // served instead of the body where set
+  std::uint64_t file_offset = 0;                 // from where in the file
+  std::optional<std::uint64_t> file_length;      // how much of it; to its end where unset
   // Where set, this is a command of the movie still to be carried out, and
   // what the function gives is the answer. Commands may wait seconds for a
   // table's lock, so the server runs them one at a time in the order they

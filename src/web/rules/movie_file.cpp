@@ -1,7 +1,5 @@
 #include "web/rules/movie_file.h"
 
-#include <algorithm>
-
 namespace scores::web {
 
 std::optional<int> MovieVersion(std::string_view header) {
@@ -22,17 +20,6 @@ ProjectorEnd MovieSpanAtEnd(std::string_view end, std::uint64_t size) {
   }
   if (length > size - kProjectorEndSize) return {std::nullopt, "the movie's length at its end is beyond the file"};
   return {MovieSpan{size - kProjectorEndSize - length, length}, {}};
-}
-
-CarriedMovie MovieInProjector(std::string_view projector) {
-  const std::string_view end = projector.substr(projector.size() - std::min(projector.size(), kProjectorEndSize));
-  const ProjectorEnd found = MovieSpanAtEnd(end, projector.size());
-  if (!found.span) return {std::nullopt, found.why_not};
-  const std::string_view movie = projector.substr(found.span->offset, found.span->length);
-  if (!MovieVersion(movie)) {
-    return {std::nullopt, "what its marker points at does not start as a movie (FWS, CWS or ZWS)"};
-  }
-  return {movie, {}};
 }
 
 }  // namespace scores::web

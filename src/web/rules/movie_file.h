@@ -35,12 +35,4 @@ struct ProjectorEnd {
 // movie's own start is not looked at: MovieVersion tells.
 ProjectorEnd MovieSpanAtEnd(std::string_view end, std::uint64_t size);
 
-// What a projector's bytes carry: the movie, or why they carry none.
-struct CarriedMovie {
-  std::optional<std::string_view> movie;
-  std::string_view why_not;  // empty where there is a movie
-};
-
-CarriedMovie MovieInProjector(std::string_view projector);
-
 }  // namespace scores::web

@@ -18,29 +18,6 @@ std::string Projector(std::string_view stub, std::string_view movie, std::uint32
   return bytes;
 }
 
-TEST(MovieInProjector, FindsTheMovieBehindTheStubOrSaysWhyNot) {
-  const std::string movie = "FWS\x05" + std::string(300, 'm');
-  const std::string projector = Projector("MZ stub", movie, static_cast<std::uint32_t>(movie.size()));
-  EXPECT_EQ(MovieInProjector(projector).movie, std::optional<std::string_view>(movie));
-  EXPECT_EQ(MovieInProjector(projector).why_not, "");
-  struct Case {
-    std::string bytes;
-    std::string_view why_not;
-  };
-  const Case cases[] = {
-      {"MZ stub without a movie", "does not end with a projector's marker"},
-      {"\x56\x34\x12", "does not end with a projector's marker"},
-      {Projector("MZ", movie, 1'000'000), "length at its end is beyond the file"},
-      {Projector("MZ", "not a movie", 11), "does not start as a movie"},
-      {Projector("MZ", "FWS", 3), "does not start as a movie"},  // no version: the shelf lists none either
-  };
-  for (const Case& c : cases) {
-    const CarriedMovie carried = MovieInProjector(c.bytes);
-    EXPECT_FALSE(carried.movie) << c.why_not;
-    EXPECT_NE(carried.why_not.find(c.why_not), std::string_view::npos) << carried.why_not;
-  }
-}
-
 TEST(MovieVersion, FromTheFourthByteOfTheThreeKindsOfMovie) {
   struct Case {
     std::string_view header;
@@ -60,9 +37,8 @@ TEST(MovieVersion, FromTheFourthByteOfTheThreeKindsOfMovie) {
   for (const Case& c : cases) EXPECT_EQ(MovieVersion(c.header), c.version) << c.header;
 }
 
-// The shelf reads only a projector's end and the movie's first bytes; a
-// game's start reads the whole projector. Both go by this one rule, so what
-// the shelf lists is what plays.
+// The shelf and a game's start read only a projector's end and the movie's
+// first bytes, by this one rule, so what the shelf lists is what plays.
 TEST(MovieSpanAtEnd, TheLengthBeforeTheEndAndNothingBeyondTheFile) {
   struct Case {
     std::string_view name;

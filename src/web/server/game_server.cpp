@@ -31,11 +31,11 @@ GameServer::GameServer(MovieSource movie, const std::string& ruffle_folder, std:
       .movie_folder = platform::Folder::Confined(movie.folder, platform::Folder::NameCase::kAsWindows),
       .ruffle = platform::Folder::Confined(ruffle_folder),
       .movie_name = movie.name,
-      .movie_bytes = std::move(movie.bytes),
+      .movie_carried = movie.carried,
       .coding = movie.coding,
       .kept_folder = platform::KeptFolderPath(movie.folder),
       .saves_of = movie.folder,
-      .projector = movie.bytes ? std::optional<std::string>(movie.projector) : std::nullopt,
+      .projector = movie.carried ? std::optional<std::string>(movie.projector) : std::nullopt,
   });
   address_ = "http://127.0.0.1:" + std::to_string(listening) + "/" + site_->secret() + "/";
   Site& site = *site_;

@@ -2,6 +2,7 @@
 
 #include <microhttpd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdarg>
@@ -52,19 +53,27 @@ std::string Header(MHD_Connection* connection, const char* name) {
 MHD_Result Queue(MHD_Connection* connection, const Response& answer) {
   MHD_Response* response = nullptr;
   if (answer.file) {
-    auto* file = new std::shared_ptr<platform::ReadableFile>(answer.file);
+    // The part of the file that is served: all of it, or a projector's movie.
+    struct Part {
+      std::shared_ptr<platform::ReadableFile> file;
+      std::uint64_t offset;
+      std::uint64_t length;
+    };
+    const std::uint64_t length = answer.file_length.value_or(answer.file->Size() - answer.file_offset);
+    auto* file = new Part{answer.file, answer.file_offset, length};
     response = MHD_create_response_from_callback(
-        answer.file->Size(), kFileBlock,
+        length, kFileBlock,
         [](void* cls, std::uint64_t position, char* buffer, std::size_t size) -> ssize_t {
+          const Part& part = *static_cast<Part*>(cls);
           try {
-            const std::size_t got =
-                (*static_cast<std::shared_ptr<platform::ReadableFile>*>(cls))->ReadAt(position, buffer, size);
+            const std::size_t most = static_cast<std::size_t>(std::min<std::uint64_t>(size, part.length - position));
+            const std::size_t got = most == 0 ? 0 : part.file->ReadAt(part.offset + position, buffer, most);
             return got == 0 ? MHD_CONTENT_READER_END_OF_STREAM : static_cast<ssize_t>(got);
           } catch (...) {
             return MHD_CONTENT_READER_END_WITH_ERROR;
           }
         },
-        file, [](void* cls) { delete static_cast<std::shared_ptr<platform::ReadableFile>*>(cls); });
+        file, [](void* cls) { delete static_cast<Part*>(cls); });
     if (response == nullptr) delete file;
   } else {
     response = MHD_create_response_from_buffer(answer.body.size(), const_cast<char*>(answer.body.data()),

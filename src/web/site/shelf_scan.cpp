@@ -1,51 +1,28 @@
 #include "web/site/shelf_scan.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <set>
 
 #include "common/ascii_case.h"
-#include "web/rules/movie_file.h"
+#include "web/site/movie_source.h"
 
 namespace scores::web {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadAt(std::ifstream& file, std::uint64_t offset, std::size_t count) {
-  std::string bytes(count, '\0');
-  file.seekg(static_cast<std::streamoff>(offset));
-  file.read(bytes.data(), static_cast<std::streamsize>(count));
-  bytes.resize(file ? count : 0);
-  return bytes;
-}
-
-// The game in the file, read from its start (a movie) or its end (a
-// projector) only: a projector may be large.
-std::optional<ShelfGame> GameIn(const fs::path& file, bool projector) {
+// The game in the file, read at its end (a projector's) and its movie's
+// start only: a projector may be large, or claim to be.
+std::optional<ShelfGame> GameIn(const fs::path& file) {
+  const MovieInFile found = LookInto(file.string());
+  if (!found.span) return std::nullopt;
   std::error_code failed;
-  const std::uint64_t size = fs::file_size(file, failed);
-  if (failed) return std::nullopt;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  MovieSpan movie{0, size};
-  if (projector) {
-    if (size < kProjectorEndSize) return std::nullopt;
-    const ProjectorEnd end = MovieSpanAtEnd(ReadAt(in, size - kProjectorEndSize, kProjectorEndSize), size);
-    if (!end.span) return std::nullopt;
-    movie = *end.span;
-  }
-  constexpr std::size_t kHeaderSize = 4;
-  if (movie.length < kHeaderSize) return std::nullopt;
-  const std::optional<int> version = MovieVersion(ReadAt(in, movie.offset, kHeaderSize));
-  if (!version) return std::nullopt;
   ShelfGame game;
   game.file = fs::canonical(file, failed).string();
   if (failed) return std::nullopt;
-  game.version = *version;
-  game.projector = projector;
+  game.version = found.version;
+  game.projector = found.projector;
   return game;
 }
 
@@ -70,7 +47,7 @@ struct Walk {
       }
       const std::string extension = AsciiLower(path.extension().string());
       if (!fs::is_regular_file(status) || (extension != ".swf" && extension != ".exe")) continue;
-      std::optional<ShelfGame> game = GameIn(path, extension == ".exe");
+      std::optional<ShelfGame> game = GameIn(path);
       if (!game) continue;
       game->name = name;
       games.push_back(std::move(*game));

@@ -58,9 +58,7 @@ Response Site::Answer(const Request& request) {
       if (!setup_.ruffle) return StatusAnswer(404, "Not found.");
       return File(*setup_.ruffle, rest.substr(ruffle.size()));
     }
-    if (setup_.movie_bytes && rest == setup_.movie_name) {
-      return TextAnswer(200, ContentType(setup_.movie_name), *setup_.movie_bytes);
-    }
+    if (setup_.movie_carried && setup_.projector && rest == setup_.movie_name) return CarriedMovie();
     return MovieFile(rest);
   }();
   AddCommonHeaders(response, request, page);
@@ -223,6 +221,17 @@ std::optional<std::string> Site::ReadBatchFile(const std::string& name) const {
   } catch (const Error&) {
     return std::nullopt;
   }
+}
+
+Response Site::CarriedMovie() const {
+  Response movie = File(setup_.movie_folder, *setup_.projector);
+  // A projector changed since the start no longer has its movie there.
+  const MovieSpan span = *setup_.movie_carried;
+  if (!movie.file || movie.file->Size() < span.offset + span.length) return StatusAnswer(404, "Not found.");
+  movie.content_type = ContentType(setup_.movie_name);
+  movie.file_offset = span.offset;
+  movie.file_length = span.length;
+  return movie;
 }
 
 Response Site::File(const platform::Folder& folder, std::string_view name) const {

@@ -21,6 +21,7 @@
 #include "platform/platform.h"
 #include "platform/web_platform.h"
 #include "web/rules/exchange.h"
+#include "web/rules/movie_file.h"
 #include "web/rules/movie_text.h"
 #include "web/site/game_saves.h"
 #include "web/site/kept_tables.h"
@@ -33,7 +34,7 @@ struct SiteSetup {
   platform::Folder movie_folder;            // confined
   std::optional<platform::Folder> ruffle;   // confined; missing where Ruffle was not found
   std::string movie_name;                   // the page's movie, in the movie's folder
-  std::optional<std::string> movie_bytes;   // the movie read out of a projector, served as movie_name
+  std::optional<MovieSpan> movie_carried;   // where movie_name lies inside the projector file
   MovieCoding coding = MovieCoding::kUtf8;  // what the movie reads its files in
   // Where the tables are kept when the movie's folder cannot be written;
   // nothing: never kept elsewhere.
@@ -64,6 +65,8 @@ class Site {
   Response SaveFile(std::string_view key);
   Response CarryOut(const Request& request);
   Response File(const platform::Folder& folder, std::string_view name) const;
+  // The movie out of the projector file, at its place there.
+  Response CarriedMovie() const;
   // A Flash MX batch file of the movie's folder, read through the same
   // confined open as every file it serves.
   std::optional<std::string> ReadBatchFile(const std::string& name) const;

@@ -276,15 +276,22 @@ TEST_F(SiteForFolder, KeepsTheTablesOfAFolderThatCannotBeWritten) {
   EXPECT_FALSE(fs::exists(kept / "new.txt"));
 }
 
-TEST_F(SiteForFolder, ServesAProjectorsMovieFromMemory) {
+// A projector's movie is served out of the projector file, at its place.
+TEST_F(SiteForFolder, ServesAProjectorsMovieOutOfItsFile) {
+  const std::string movie = "FWS\x05 from the projector";
+  Write(root_ / "movie" / "game.exe", "MZ stub " + movie + "\x56\x34\x12\xFA\x19\x00\x00\x00");
   SiteSetup setup = MovieSetup();
   setup.movie_name = "movie.swf";
-  setup.movie_bytes = std::string("FWS\x05 from the projector");
+  setup.movie_carried = MovieSpan{8, movie.size()};
+  setup.projector = "game.exe";
   Site site(std::move(setup));
-  const Response movie = site.Answer(Get(std::string("/") + kSecret + "/movie.swf"));
-  EXPECT_EQ(movie.status, 200);
-  EXPECT_EQ(movie.content_type, "application/x-shockwave-flash");
-  EXPECT_EQ(Body(movie), "FWS\x05 from the projector");
+  const Response served = site.Answer(Get(std::string("/") + kSecret + "/movie.swf"));
+  EXPECT_EQ(served.status, 200);
+  EXPECT_EQ(served.content_type, "application/x-shockwave-flash");
+  EXPECT_EQ(Body(served), movie);
+  // Cut short since the start: the movie is no longer there.
+  Write(root_ / "movie" / "game.exe", "MZ stub FWS");
+  EXPECT_EQ(site.Answer(Get(std::string("/") + kSecret + "/movie.swf")).status, 404);
 }
 
 // A game's saves come to the page that asks for them from this server, and
