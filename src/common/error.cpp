@@ -28,7 +28,7 @@ Error IoError(int number) {
   switch (number) {
     case 2: return Error(number, "Datei nicht gefunden");
     case 3: return Error(number, "Ungültiger Dateiname");
-    case 4: return Error(number, "Zu viele geöffnete Dateien");
+    case kTooManyOpenFiles: return Error(number, "Zu viele geöffnete Dateien");
     case kAccessDenied: return Error(number, "Dateizugriff verweigert");
     case 100: return Error(number, "Versuch hinter dem Dateiende zu lesen");
     case kDiskFull: return Error(number, "Zu wenig Speicherplatz");

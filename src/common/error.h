@@ -58,6 +58,7 @@ inline constexpr const char* kOutOfMemoryText = "Zu wenig Arbeitsspeicher";
 // Input/output error numbers the program raises itself, or looks for.
 inline constexpr int kFileNotFound = 2;       // "Datei nicht gefunden" (ENOENT, Windows ERROR_FILE_NOT_FOUND)
 inline constexpr int kInvalidName = 3;        // "Ungültiger Dateiname" (Windows ERROR_PATH_NOT_FOUND)
+inline constexpr int kTooManyOpenFiles = 4;   // "Zu viele geöffnete Dateien" (EMFILE, ENFILE)
 inline constexpr int kAccessDenied = 5;       // "Dateizugriff verweigert"
 inline constexpr int kSharingViolation = 32;  // another run holds the file or the lock
 inline constexpr int kDiskFull = 101;

@@ -133,7 +133,8 @@ std::size_t ReadableFile::ReadAt(std::uint64_t offset, char* buffer, std::size_t
 }
 
 ListeningSocket::ListeningSocket(std::uint16_t port) {
-  Descriptor socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  // Not blocking: one thread takes the connections of many such sockets.
+  Descriptor socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
   if (socket.get() < 0) ThrowErrno(errno);
   sockaddr_in address{};
   address.sin_family = AF_INET;

@@ -137,6 +137,55 @@ class ListeningSocket {
   std::uint16_t port_ = 0;
 };
 
+// Connections arriving on many listening sockets, waited for by one thread,
+// so that a server of many origins (a shelf's games, each on a port of its
+// own) needs no thread for each. Add and Stop may be called from any thread.
+class Listeners {
+ public:
+  Listeners();
+  ~Listeners();  // closes the listening sockets
+  Listeners(const Listeners&) = delete;
+  Listeners& operator=(const Listeners&) = delete;
+
+  // Takes the listening socket over; its connections come from the next
+  // Wait on.
+  void Add(std::uintptr_t listening_socket);
+
+  struct Accepted {
+    std::uintptr_t socket = 0;  // close-on-exec
+    std::string address;        // the peer's, as the system gives it
+  };
+  // Waits until connections come on any of them (or one is added): the
+  // connections; nothing once stopped. Where the process has no descriptor
+  // left, they wait in the system's queue, and this waits a moment before
+  // it takes them.
+  std::optional<std::vector<Accepted>> Wait();
+  // Wakes Wait for good.
+  void Stop();
+
+  struct State;  // the platform's own
+
+ private:
+  std::unique_ptr<State> state_;
+};
+
+// The port a connected socket came to on this machine: which origin the
+// connection is for.
+std::uint16_t LocalPort(std::uintptr_t socket);
+
+// Whether the folder (links followed) lies on a file system of the kernel's
+// own making (proc, sysfs, devpts, cgroup, debugfs, securityfs, tracefs,
+// bpf ...), which a scan of a user's games never enters: its
+// entries are other processes' files, devices and endless trees. A folder
+// that cannot be looked at counts as none.
+bool InPseudoFileSystem(const std::string& folder);
+
+// Raises the process's soft limit of open descriptors to its hard limit: a
+// shelf holds a listening socket for each game it opened, and each browser
+// tab holds a few connections. (The browser it starts keeps the limit the
+// process was given: this is called after.)
+void RaiseDescriptorLimit();
+
 // The path of this program's file.
 std::string ProgramFile();
 

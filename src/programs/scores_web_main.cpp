@@ -43,84 +43,83 @@ std::optional<std::string> RuffleFolder() {
   return std::nullopt;
 }
 
-std::string RequireRuffle() {
+// Ruffle's folder, confined, shared by every game.
+std::shared_ptr<const platform::Folder> RequireRuffle() {
   const std::optional<std::string> ruffle = RuffleFolder();
   if (!ruffle) {
     throw UsageError(
         "Ruffle is missing: scores-web looks for share/scores/ruffle/ruffle.js beside its program. "
         "Building the preset \"web\" puts it there (cmake --workflow --preset web).");
   }
-  return *ruffle;
+  return std::make_shared<const platform::Folder>(platform::Folder::Confined(*ruffle));
 }
 
-// Once the address is out: the browser, where asked for.
+// Once the address is out: the browser, where asked for, with the limit of
+// descriptors the process was given; then the process takes all it may have.
 void OpenBrowser(const web::WebOptions& options, const std::string& address,
                  std::optional<platform::BrowserStart>& browser) {
-  if (!options.open) return;
-  browser.emplace(address);
-  if (!browser->warning().empty()) std::fprintf(stderr, "scores-web: %s\n", browser->warning().c_str());
+  if (options.open) {
+    browser.emplace(address);
+    if (!browser->warning().empty()) std::fprintf(stderr, "scores-web: %s\n", browser->warning().c_str());
+  }
+  platform::RaiseDescriptorLimit();
 }
 
 int Serve(const web::WebOptions& options) {
   const platform::StopSignals stop;  // before any thread starts, so that all hold them back
   web::MovieSource movie = web::OpenMovie(options.movie);
-  const std::string ruffle = RequireRuffle();
-  const web::GameServer game(std::move(movie), ruffle, options.port);
-  std::printf("%s\n", game.address().c_str());
+  const std::shared_ptr<const platform::Folder> ruffle = RequireRuffle();
+  web::HttpServer server;
+  const web::ServedGame game = web::ServeGame(server, std::move(movie), ruffle, options.port);
+  std::printf("%s\n", game.address.c_str());
   std::fflush(stdout);
-  std::fprintf(stderr, "scores-web: the tables are kept in %s\n", game.folder().c_str());
+  std::fprintf(stderr, "scores-web: the tables are kept in %s\n", game.folder.c_str());
   std::optional<platform::BrowserStart> browser;
-  OpenBrowser(options, game.address(), browser);
+  OpenBrowser(options, game.address, browser);
   stop.Wait();
   return 0;
 }
 
-// A shelf: its page lists the games below the folder; each game plays on a
-// server of its own, started when it is first opened and kept until the end.
+// A shelf: its page lists the games below the folder; each game plays on an
+// origin of its own (a listening socket, port and secret), opened when it is
+// first clicked and kept until the end, all on the one server.
 int ServeShelf(const web::WebOptions& options) {
   const platform::StopSignals stop;
-  const std::string ruffle = RequireRuffle();
+  const std::shared_ptr<const platform::Folder> ruffle = RequireRuffle();
   std::mutex games_mutex;
-  std::map<std::string, std::unique_ptr<web::GameServer>> games;  // by the real file
+  std::map<std::string, web::ServedGame> games;  // by the real file; outlives the server, which opens them
+  web::HttpServer server;
   const auto open_game = [&](const web::ShelfGame& shelved) {
     const std::lock_guard<std::mutex> hold(games_mutex);
-    std::unique_ptr<web::GameServer>& running = games[shelved.file];
-    if (!running) {
-      try {
-        running = std::make_unique<web::GameServer>(web::OpenMovie(shelved.file), ruffle, 0);
-      } catch (const Error&) {
-        games.erase(shelved.file);
-        throw;
-      }
-      std::fprintf(stderr, "scores-web: %s plays on a server of its own; its tables are kept in %s\n",
-                   scores::OneLine(shelved.name).c_str(), running->folder().c_str());
-    }
-    return running->address();
+    if (const auto running = games.find(shelved.file); running != games.end()) return running->second.address;
+    web::ServedGame game = web::ServeGame(server, web::OpenMovie(shelved.file), ruffle, 0);
+    std::fprintf(stderr, "scores-web: %s plays on an origin of its own; its tables are kept in %s\n",
+                 scores::OneLine(shelved.name).c_str(), game.folder.c_str());
+    return games.emplace(shelved.file, std::move(game)).first->second.address;
   };
   const std::unique_ptr<platform::ListeningSocket> socket = web::Listen(options.port);
   const std::uint16_t port = socket->port();
   const std::filesystem::path folder = std::filesystem::absolute(options.movie).lexically_normal();
   const std::string title = (folder.has_filename() ? folder : folder.parent_path()).filename().string();
-  const web::ShelfSite shelf(web::ShelfSetup{
+  auto shelf = std::make_shared<web::ShelfSite>(web::ShelfSetup{
       .secret = web::NewSecret(),
       .port = port,
       .folder = folder.string(),
       .title = title.empty() ? folder.string() : title,
       .open_game = open_game,
   });
-  const std::string address = "http://127.0.0.1:" + std::to_string(port) + "/" + shelf.secret() + "/";
-  {
-    // Stops before the games do, so that none is started while they stop.
-    const web::HttpServer server(socket->Release(),
-                                 [&shelf](const web::Request& request) { return shelf.Answer(request); });
-    std::printf("%s\n", address.c_str());
-    std::fflush(stdout);
-    std::fprintf(stderr, "scores-web: a shelf of the games below %s\n", folder.c_str());
-    std::optional<platform::BrowserStart> browser;
-    OpenBrowser(options, address, browser);
-    stop.Wait();
-  }
-  games.clear();
+  const std::string address = "http://127.0.0.1:" + std::to_string(port) + "/" + shelf->secret() + "/";
+  // Its scans on a thread of their own: a large folder must not hold a
+  // game's entry back.
+  server.Serve(
+      socket->Release(), [shelf](const web::Request& request) { return shelf->Answer(request); },
+      web::HttpServer::Worker::kOwn);
+  std::printf("%s\n", address.c_str());
+  std::fflush(stdout);
+  std::fprintf(stderr, "scores-web: a shelf of the games below %s\n", folder.c_str());
+  std::optional<platform::BrowserStart> browser;
+  OpenBrowser(options, address, browser);
+  stop.Wait();
   return 0;
 }
 

@@ -39,7 +39,7 @@ class SiteForFolder : public testing::Test {
         .secret = kSecret,
         .port = kPort,
         .movie_folder = platform::Folder::Confined((root_ / "movie").string(), platform::Folder::NameCase::kAsWindows),
-        .ruffle = platform::Folder::Confined((root_ / "ruffle").string()),
+        .ruffle = std::make_shared<const platform::Folder>(platform::Folder::Confined((root_ / "ruffle").string())),
         .movie_name = "game.swf",
         .movie_carried = std::nullopt,
         .coding = MovieCoding::kUtf8,

@@ -18,13 +18,33 @@ inline constexpr std::string_view kOwnFolder = ".scores-web/";
 std::string PageHtml(std::string_view movie_name);
 
 // The shelf's page: the games, each a link that plays it, with its Flash
-// version; titled with the shelf folder's name.
+// version; titled with the shelf folder's name; and what the player should
+// know about the list (folders it could not look into, a list cut short, a
+// game that could not be started and why).
 struct ShelfItem {
   std::string name;
   int version = 0;
   bool projector = false;
 };
-std::string ShelfHtml(std::string_view title, const std::vector<ShelfItem>& games);
+struct ShelfPage {
+  std::vector<ShelfItem> games;
+  std::vector<std::string> unreadable;  // folders below the shelf ("." the shelf's own)
+  bool out_of_descriptors = false;      // the process has no descriptor left for a folder or a game
+  std::string cut_short;                // where the scan stopped at its bound: which bound ("30000 Einträgen")
+  std::string notice;                   // a sentence for the player, in German
+};
+std::string ShelfHtml(std::string_view title, const ShelfPage& page);
+
+// The sentence of a shelf whose process has no descriptor left: the games
+// already open play on.
+inline constexpr std::string_view kTooManyGames =
+    "Zu viele Spiele sind offen: scores-web kann gerade keine weitere Datei öffnen. Die offenen Spiele laufen weiter; "
+    "um ein anderes zu starten, beenden Sie scores-web und starten es neu.";
+// The sentence of a shelf that cannot start a game for want of memory or a
+// thread.
+inline constexpr std::string_view kNoMoreGames =
+    "scores-web kann gerade kein weiteres Spiel starten: Arbeitsspeicher oder Threads reichen nicht. Die offenen "
+    "Spiele laufen weiter.";
 std::string_view ShelfStyle();
 
 // The page's style sheet.

@@ -8,11 +8,13 @@ CommandQueue::CommandQueue() : worker_([this] { Work(); }) {}
 
 CommandQueue::~CommandQueue() { Stop(); }
 
-void CommandQueue::Post(Job job) {
+void CommandQueue::Post(Lane lane, Job job) {
   {
     const std::lock_guard lock(mutex_);
     if (!stopping_) {
-      jobs_.push_back(std::move(job));
+      std::deque<Job>& jobs = lanes_[lane];
+      if (jobs.empty()) turns_.push_back(lane);
+      jobs.push_back(std::move(job));
       posted_.notify_one();
       return;
     }
@@ -21,14 +23,17 @@ void CommandQueue::Post(Job job) {
 }
 
 void CommandQueue::Stop() {
-  std::deque<Job> refused;
+  std::map<Lane, std::deque<Job>> refused;
   {
     const std::lock_guard lock(mutex_);
     stopping_ = true;
-    refused.swap(jobs_);
+    refused.swap(lanes_);
+    turns_.clear();
   }
   posted_.notify_one();
-  for (Job& job : refused) job.refuse();
+  for (auto& [lane, jobs] : refused) {
+    for (Job& job : jobs) job.refuse();
+  }
   if (worker_.joinable()) worker_.join();
 }
 
@@ -37,10 +42,18 @@ void CommandQueue::Work() {
     Job job;
     {
       std::unique_lock lock(mutex_);
-      posted_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
-      if (jobs_.empty()) return;  // stopping, and nothing was queued before
-      job = std::move(jobs_.front());
-      jobs_.pop_front();
+      posted_.wait(lock, [this] { return stopping_ || !turns_.empty(); });
+      if (turns_.empty()) return;  // stopping, and nothing was queued before
+      const Lane lane = turns_.front();
+      turns_.pop_front();
+      std::deque<Job>& jobs = lanes_[lane];
+      job = std::move(jobs.front());
+      jobs.pop_front();
+      if (jobs.empty()) {
+        lanes_.erase(lane);
+      } else {
+        turns_.push_back(lane);  // its next job after every other lane's
+      }
     }
     job.run();
   }

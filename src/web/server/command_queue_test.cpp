@@ -1,5 +1,6 @@
-// The command queue: one job at a time, in the order posted; at a stop the
-// job under way finishes and every other is refused, none lost or run twice.
+// The command queue: one job at a time, each lane's in the order posted, the
+// lanes taking turns; at a stop the job under way finishes and every other
+// is refused, none lost or run twice.
 
 #include "web/server/command_queue.h"
 
@@ -46,14 +47,41 @@ TEST(CommandQueue, RunsOneAtATimeInTheOrderPosted) {
     CommandQueue queue;
     std::promise<void> release;
     std::shared_future<void> released = release.get_future().share();
-    queue.Post(Job(record, "a", [released] { released.wait(); }));
-    for (const char* name : {"b", "c", "d"}) queue.Post(Job(record, name));
+    queue.Post(1, Job(record, "a", [released] { released.wait(); }));
+    for (const char* name : {"b", "c", "d"}) queue.Post(1, Job(record, name));
     release.set_value();
     std::promise<void> last;
-    queue.Post({.run = [&last] { last.set_value(); }, .refuse = [] {}});
+    queue.Post(1, {.run = [&last] { last.set_value(); }, .refuse = [] {}});
     last.get_future().wait();
   }
   EXPECT_EQ(record.Text(), "a< >a b< >b c< >c d< >d ");
+}
+
+// A lane with many jobs queued (a batch file of thousands of calls) takes
+// turns with the others: a second game's job runs after one more of the
+// first's, not after all of them.
+TEST(CommandQueue, LanesTakeTurns) {
+  Record record;
+  {
+    CommandQueue queue;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::promise<void> started;
+    queue.Post(1, Job(record, "a1", [&started, released] {
+                 started.set_value();
+                 released.wait();
+               }));
+    started.get_future().wait();  // a1 under way, its lane empty again
+    for (const char* name : {"a2", "a3", "a4"}) queue.Post(1, Job(record, name));
+    queue.Post(2, Job(record, "b1"));
+    queue.Post(2, Job(record, "b2"));
+    queue.Post(3, Job(record, "c1"));
+    release.set_value();
+    std::promise<void> last;
+    queue.Post(1, {.run = [&last] { last.set_value(); }, .refuse = [] {}});
+    last.get_future().wait();
+  }
+  EXPECT_EQ(record.Text(), "a1< >a1 a2< >a2 b1< >b1 c1< >c1 a3< >a3 b2< >b2 a4< >a4 ");
 }
 
 TEST(CommandQueue, AtAStopFinishesTheJobUnderWayAndRefusesTheRest) {
@@ -62,12 +90,12 @@ TEST(CommandQueue, AtAStopFinishesTheJobUnderWayAndRefusesTheRest) {
   std::promise<void> started;
   std::promise<void> release;
   std::shared_future<void> released = release.get_future().share();
-  queue.Post(Job(record, "a", [&started, released] {
-    started.set_value();
-    released.wait();
-  }));
-  queue.Post(Job(record, "b"));
-  queue.Post(Job(record, "c"));
+  queue.Post(1, Job(record, "a", [&started, released] {
+               started.set_value();
+               released.wait();
+             }));
+  queue.Post(1, Job(record, "b"));
+  queue.Post(2, Job(record, "c"));
   started.get_future().wait();
   std::thread stopping([&queue] { queue.Stop(); });
   // The queued ones are refused while the one under way still runs.
@@ -77,7 +105,7 @@ TEST(CommandQueue, AtAStopFinishesTheJobUnderWayAndRefusesTheRest) {
   }
   release.set_value();
   stopping.join();
-  queue.Post(Job(record, "d"));  // after the stop: refused at once
+  queue.Post(1, Job(record, "d"));  // after the stop: refused at once
   EXPECT_EQ(record.Text(), "a< b! c! >a d! ");
 }
 

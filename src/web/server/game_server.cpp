@@ -5,6 +5,7 @@
 #include "common/error.h"
 #include "common/hex.h"
 #include "platform/web_platform.h"
+#include "web/site/site.h"
 
 namespace scores::web {
 
@@ -21,15 +22,15 @@ std::unique_ptr<platform::ListeningSocket> Listen(std::uint16_t port) {
   }
 }
 
-GameServer::GameServer(MovieSource movie, const std::string& ruffle_folder, std::uint16_t port)
-    : folder_(movie.folder) {
+ServedGame ServeGame(HttpServer& server, MovieSource movie, std::shared_ptr<const platform::Folder> ruffle,
+                     std::uint16_t port) {
   const std::unique_ptr<platform::ListeningSocket> socket = Listen(port);
   const std::uint16_t listening = socket->port();
-  site_ = std::make_unique<Site>(SiteSetup{
+  auto site = std::make_shared<Site>(SiteSetup{
       .secret = NewSecret(),
       .port = listening,
       .movie_folder = platform::Folder::Confined(movie.folder, platform::Folder::NameCase::kAsWindows),
-      .ruffle = platform::Folder::Confined(ruffle_folder),
+      .ruffle = std::move(ruffle),
       .movie_name = movie.name,
       .movie_carried = movie.carried,
       .coding = movie.coding,
@@ -37,10 +38,9 @@ GameServer::GameServer(MovieSource movie, const std::string& ruffle_folder, std:
       .saves_of = movie.folder,
       .projector = movie.carried ? std::optional<std::string>(movie.projector) : std::nullopt,
   });
-  address_ = "http://127.0.0.1:" + std::to_string(listening) + "/" + site_->secret() + "/";
-  Site& site = *site_;
-  server_ =
-      std::make_unique<HttpServer>(socket->Release(), [&site](const Request& request) { return site.Answer(request); });
+  ServedGame game{"http://127.0.0.1:" + std::to_string(listening) + "/" + site->secret() + "/", movie.folder};
+  server.Serve(socket->Release(), [site](const Request& request) { return site->Answer(request); });
+  return game;
 }
 
 }  // namespace scores::web

@@ -22,6 +22,8 @@ namespace scores::web {
 namespace {
 
 constexpr unsigned kHeaderMemory = 32 * 1024;  // request line and headers
+// Every site's connections together: a browser keeps about six open to each
+// page it shows.
 constexpr unsigned kMostConnections = 64;
 constexpr unsigned kIdleSeconds = 10;
 constexpr std::chrono::seconds kLastAnswersTime{2};
@@ -107,6 +109,14 @@ Response ServerFault() { return Refusal(500, "The server could not answer.\n"); 
 
 }  // namespace
 
+// A site served, and the queue its deferred work goes to.
+struct HttpServer::Served {
+  Answer answer;
+  CommandQueue* queue = nullptr;
+  CommandQueue::Lane lane = 0;
+  std::unique_ptr<CommandQueue> own;  // a queue of the site's own, where it has one
+};
+
 // What one request has brought so far, and its command's answer once the
 // queue has given it.
 struct HttpServer::Pending {
@@ -117,7 +127,7 @@ struct HttpServer::Pending {
   std::optional<Response> answer;
 };
 
-void HttpServer::Defer(MHD_Connection* waiting, Pending& pending, Response later) {
+void HttpServer::Defer(MHD_Connection* waiting, const Served& site, Pending& pending, Response later) {
   std::function<Response()> command = std::move(later.command);
   later.command = nullptr;
   auto refused = std::make_shared<Response>(std::move(later));
@@ -146,7 +156,7 @@ void HttpServer::Defer(MHD_Connection* waiting, Pending& pending, Response later
   }
   pending.command = true;
   MHD_suspend_connection(waiting);
-  commands_.Post(std::move(job));
+  site.queue->Post(site.lane, std::move(job));
 }
 
 void HttpServer::CommandDone() {
@@ -155,17 +165,53 @@ void HttpServer::CommandDone() {
   commands_answered_.notify_all();
 }
 
-HttpServer::HttpServer(std::uintptr_t listening_socket, std::function<Response(const Request&)> answer)
-    : answer_(std::move(answer)),
-      log_(LibraryLog::Clock::now, [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }),
+void HttpServer::Serve(std::uintptr_t listening_socket, Answer answer, Worker worker) {
+  const std::uint16_t port = platform::LocalPort(listening_socket);
+  auto site = std::make_unique<Served>();
+  site->answer = std::move(answer);
+  site->lane = port;
+  if (worker == Worker::kOwn) site->own = std::make_unique<CommandQueue>();
+  site->queue = site->own ? site->own.get() : &commands_;
+  {
+    const std::lock_guard lock(sites_mutex_);
+    sites_[port] = std::move(site);
+  }
+  listeners_.Add(listening_socket);
+}
+
+const HttpServer::Served* HttpServer::SiteAt(std::uint16_t port) {
+  const std::lock_guard lock(sites_mutex_);
+  const auto found = sites_.find(port);
+  return found == sites_.end() ? nullptr : found->second.get();
+}
+
+void HttpServer::Accept() {
+  while (const std::optional<std::vector<platform::Listeners::Accepted>> came = listeners_.Wait()) {
+    for (const platform::Listeners::Accepted& connection : *came) {
+      // Where the daemon cannot take it (its connection limit), it closes it.
+      MHD_add_connection(daemon_, static_cast<MHD_socket>(connection.socket),
+                         reinterpret_cast<const sockaddr*>(connection.address.data()),
+                         static_cast<socklen_t>(connection.address.size()));
+    }
+  }
+}
+
+HttpServer::HttpServer()
+    : log_(LibraryLog::Clock::now, [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }),
       deadlines_(HeadDeadlines::Clock::now, platform::ShutDownSocket),
       sweeper_(kSweepPeriod, [this] { deadlines_.Sweep(); }) {
   const MHD_AccessHandlerCallback handle = [](void* cls, MHD_Connection* connection, const char* url,
                                               const char* method, const char*, const char* upload_data,
                                               std::size_t* upload_data_size, void** state) -> MHD_Result {
     auto& server = *static_cast<HttpServer*>(cls);
+    const MHD_ConnectionInfo* context = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
+    const auto* site = static_cast<const Served*>(context == nullptr ? nullptr : context->socket_context);
     if (*state == nullptr) {
       server.deadlines_.HeadIn(connection);
+      if (site == nullptr) {  // a port whose site is gone, if ever
+        *state = new Pending();
+        return Queue(connection, Refusal(404, "Not found.\n"));
+      }
       auto pending = std::make_unique<Pending>();
       // A body announced too long is refused before any of it is read.
       const std::string length = Header(connection, MHD_HTTP_HEADER_CONTENT_LENGTH);
@@ -178,6 +224,7 @@ HttpServer::HttpServer(std::uintptr_t listening_socket, std::function<Response(c
       return MHD_YES;
     }
     auto& pending = *static_cast<Pending*>(*state);
+    if (site == nullptr) return MHD_NO;
     if (*upload_data_size != 0) {
       if (pending.body.size() + *upload_data_size > pending.longest) {
         pending.too_long = true;
@@ -202,9 +249,9 @@ HttpServer::HttpServer(std::uintptr_t listening_socket, std::function<Response(c
         .repeated_header = RepeatsAHeader(connection),
     };
     try {
-      Response response = server.answer_(request);
+      Response response = site->answer(request);
       if (!response.command) return Queue(connection, response);
-      server.Defer(connection, pending, std::move(response));
+      server.Defer(connection, *site, pending, std::move(response));
       return MHD_YES;
     } catch (const std::exception&) {
       return Queue(connection, ServerFault());
@@ -219,11 +266,21 @@ HttpServer::HttpServer(std::uintptr_t listening_socket, std::function<Response(c
     *state = nullptr;
   };
   using Notify = void (*)(void*, MHD_Connection*, void**, MHD_ConnectionNotificationCode);
-  const Notify notify = [](void* cls, MHD_Connection* connection, void**, MHD_ConnectionNotificationCode code) {
-    HeadDeadlines& deadlines = static_cast<HttpServer*>(cls)->deadlines_;
+  const Notify notify = [](void* cls, MHD_Connection* connection, void** socket_context,
+                           MHD_ConnectionNotificationCode code) {
+    auto& server = *static_cast<HttpServer*>(cls);
+    HeadDeadlines& deadlines = server.deadlines_;
     if (code == MHD_CONNECTION_NOTIFY_STARTED) {
       const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
-      if (info != nullptr) deadlines.Opened(connection, static_cast<std::uintptr_t>(info->connect_fd));
+      if (info == nullptr) return;
+      const auto socket = static_cast<std::uintptr_t>(info->connect_fd);
+      deadlines.Opened(connection, socket);
+      // The port it came to tells the site (the origin) it is for.
+      try {
+        *socket_context = const_cast<Served*>(server.SiteAt(platform::LocalPort(socket)));
+      } catch (const Error&) {
+        *socket_context = nullptr;
+      }
     } else {
       deadlines.Closed(connection);
     }
@@ -240,21 +297,31 @@ HttpServer::HttpServer(std::uintptr_t listening_socket, std::function<Response(c
     std::vsnprintf(text.data(), text.size(), format, arguments);
     static_cast<HttpServer*>(cls)->log_.Message(format, text.data());
   };
-  daemon_ = MHD_start_daemon(
-      MHD_USE_AUTO | MHD_USE_INTERNAL_POLLING_THREAD | MHD_ALLOW_SUSPEND_RESUME | MHD_USE_ERROR_LOG, 0, nullptr,
-      nullptr, handle, this,
-      // First, so that no message of the library goes past it.
-      MHD_OPTION_EXTERNAL_LOGGER, log, this, MHD_OPTION_LISTEN_SOCKET, static_cast<MHD_socket>(listening_socket),
-      MHD_OPTION_CONNECTION_MEMORY_LIMIT, static_cast<std::size_t>(kHeaderMemory), MHD_OPTION_CONNECTION_LIMIT,
-      kMostConnections, MHD_OPTION_CONNECTION_TIMEOUT, kIdleSeconds, MHD_OPTION_NOTIFY_COMPLETED, completed, this,
-      MHD_OPTION_NOTIFY_CONNECTION, notify, this, MHD_OPTION_UNESCAPE_CALLBACK, unescape, nullptr, MHD_OPTION_END);
+  // No listening socket of its own: the acceptor hands it the connections of
+  // every site's.
+  daemon_ = MHD_start_daemon(MHD_USE_AUTO | MHD_USE_INTERNAL_POLLING_THREAD | MHD_ALLOW_SUSPEND_RESUME |
+                                 MHD_USE_NO_LISTEN_SOCKET | MHD_USE_ERROR_LOG,
+                             0, nullptr, nullptr, handle, this,
+                             // First, so that no message of the library goes past it.
+                             MHD_OPTION_EXTERNAL_LOGGER, log, this, MHD_OPTION_CONNECTION_MEMORY_LIMIT,
+                             static_cast<std::size_t>(kHeaderMemory), MHD_OPTION_CONNECTION_LIMIT, kMostConnections,
+                             MHD_OPTION_CONNECTION_TIMEOUT, kIdleSeconds, MHD_OPTION_NOTIFY_COMPLETED, completed, this,
+                             MHD_OPTION_NOTIFY_CONNECTION, notify, this, MHD_OPTION_UNESCAPE_CALLBACK, unescape,
+                             nullptr, MHD_OPTION_END);
   if (daemon_ == nullptr) throw Error(kOwnCheck, "the HTTP server did not start");
+  acceptor_ = std::thread([this] { Accept(); });
 }
 
 HttpServer::~HttpServer() {
-  const MHD_socket listening = MHD_quiesce_daemon(daemon_);
-  if (listening != MHD_INVALID_SOCKET) platform::CloseSocket(static_cast<std::uintptr_t>(listening));
+  listeners_.Stop();
+  if (acceptor_.joinable()) acceptor_.join();
   commands_.Stop();
+  {
+    const std::lock_guard lock(sites_mutex_);
+    for (auto& [port, site] : sites_) {
+      if (site->own) site->own->Stop();
+    }
+  }
   {
     // The answers of the commands resumed last go out; a client that does
     // not take its answer does not keep the server.

@@ -24,7 +24,7 @@ bool Holds(const platform::Folder& folder, const std::string& file) {
 }  // namespace
 
 KeptTables::KeptTables(const platform::Folder& game, std::optional<std::string> path)
-    : game_(game.Again()), path_(std::move(path)) {}
+    : game_(game), path_(std::move(path)) {}
 
 std::optional<platform::Folder> KeptTables::Existing() {
   if (!path_) return std::nullopt;

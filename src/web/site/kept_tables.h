@@ -22,8 +22,9 @@ namespace scores::web {
 
 class KeptTables {
  public:
-  // The game's folder (confined) and the kept folder's path; without a path
-  // (no home) nothing is ever kept.
+  // The game's folder (confined, held by the caller for as long as this
+  // lives) and the kept folder's path; without a path (no home) nothing is
+  // ever kept.
   KeptTables(const platform::Folder& game, std::optional<std::string> path);
 
   // The folder, confined, a command reads and writes the file in (on the
@@ -43,7 +44,7 @@ class KeptTables {
   // Taken by the server's threads at once: the file thread looks for the
   // folder, the command thread makes it.
 
-  platform::Folder game_;
+  const platform::Folder& game_;
   std::optional<std::string> path_;
   std::mutex mutex_;
   std::optional<platform::Folder> kept_;  // once it is known to exist

@@ -1,5 +1,6 @@
 #include "web/site/movie_source.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 
@@ -33,6 +34,7 @@ MovieInFile LookInto(const std::string& path) {
   const std::uint64_t size = fs::file_size(path, failed);
   std::ifstream file(path, std::ios::binary);
   if (failed || !file) {
+    found.out_of_descriptors = errno == EMFILE || errno == ENFILE;
     found.why_not = kUnreadable;
     return found;
   }
@@ -72,6 +74,7 @@ MovieSource OpenMovie(const std::string& path) {
   const fs::path movie = fs::canonical(path, failed);
   if (failed) throw UsageError("cannot read the movie '%s'", path);
   const MovieInFile found = LookInto(movie.string());
+  if (found.out_of_descriptors) throw IoError(kTooManyOpenFiles);
   if (found.why_not == kUnreadable) throw UsageError("cannot read the movie '%s'", path);
   if (!found.span) {
     throw UsageError(

@@ -20,8 +20,9 @@ struct MovieInFile {
   std::optional<MovieSpan> span;  // the whole file for a movie; what a projector carries
   int version = 0;
   MovieCoding coding = MovieCoding::kUtf8;
-  bool projector = false;  // a .exe in any case
-  std::string why_not;     // empty where there is a movie: why the file is none, or carries none
+  bool projector = false;           // a .exe in any case
+  bool out_of_descriptors = false;  // it could not be opened: the process has no descriptor left
+  std::string why_not;              // empty where there is a movie: why the file is none, or carries none
 };
 
 // The file at the path, links followed; read at its end and its movie's

@@ -1,10 +1,12 @@
 #include "web/site/shelf_scan.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <set>
 
 #include "common/ascii_case.h"
+#include "platform/web_platform.h"
 #include "web/site/movie_source.h"
 
 namespace scores::web {
@@ -26,48 +28,66 @@ std::optional<ShelfGame> GameIn(const fs::path& file) {
   return game;
 }
 
+bool OutOfDescriptors(const std::error_code& failed) { return failed.value() == EMFILE || failed.value() == ENFILE; }
+
 struct Walk {
   std::set<fs::path> folders_seen;
-  std::vector<ShelfGame> games;
+  std::size_t entries = 0;
+  ShelfScan scan;
+
+  void Unreadable(const std::string& shown, const std::error_code& failed) {
+    scan.unreadable.push_back(shown.empty() ? "." : shown.substr(0, shown.size() - 1));
+    scan.out_of_descriptors = scan.out_of_descriptors || OutOfDescriptors(failed);
+  }
 
   void Folder(const fs::path& folder, const std::string& shown, int depth) {
     std::error_code failed;
     const fs::path real = fs::canonical(folder, failed);
-    if (failed || !folders_seen.insert(real).second) return;
-    for (fs::directory_iterator it(folder, failed), end; !failed && it != end; it.increment(failed)) {
-      if (games.size() >= kShelfMost) return;
+    if (failed) return Unreadable(shown, failed);
+    if (platform::InPseudoFileSystem(real.string()) || !folders_seen.insert(real).second) return;
+    fs::directory_iterator it(real, failed);
+    if (failed) return Unreadable(shown, failed);
+    for (const fs::directory_iterator end; it != end; it.increment(failed)) {
+      if (scan.games.size() >= kShelfMost || ++entries > kShelfEntries) {
+        scan.cut_short = true;
+        return;
+      }
       const fs::path path = it->path();
       const std::string name = shown + path.filename().string();
+      // The type the listing gave; only a link is looked up (followed).
       std::error_code unknown;
-      const fs::file_status status = fs::status(path, unknown);  // links followed
+      fs::file_type type = it->symlink_status(unknown).type();
+      if (type == fs::file_type::symlink) type = fs::status(path, unknown).type();
       if (unknown) continue;
-      if (fs::is_directory(status)) {
+      if (type == fs::file_type::directory) {
         if (depth < kShelfDepth) Folder(path, name + "/", depth + 1);
         continue;
       }
       const std::string extension = AsciiLower(path.extension().string());
-      if (!fs::is_regular_file(status) || (extension != ".swf" && extension != ".exe")) continue;
+      if (type != fs::file_type::regular || (extension != ".swf" && extension != ".exe")) continue;
       std::optional<ShelfGame> game = GameIn(path);
       if (!game) continue;
       game->name = name;
-      games.push_back(std::move(*game));
+      scan.games.push_back(std::move(*game));
     }
+    if (failed) Unreadable(shown, failed);
   }
 };
 
 }  // namespace
 
-std::vector<ShelfGame> ScanShelf(const std::string& folder) {
+ShelfScan ScanShelf(const std::string& folder) {
   Walk walk;
   walk.Folder(folder, "", 0);
-  std::sort(walk.games.begin(), walk.games.end(), [](const ShelfGame& a, const ShelfGame& b) {
+  std::vector<ShelfGame>& games = walk.scan.games;
+  std::sort(games.begin(), games.end(), [](const ShelfGame& a, const ShelfGame& b) {
     const std::string la = AsciiLower(a.name), lb = AsciiLower(b.name);
     return la != lb ? la < lb : a.name < b.name;
   });
   // A file reached through several links: listed under its first name.
   std::set<std::string> files_seen;
-  std::erase_if(walk.games, [&](const ShelfGame& game) { return !files_seen.insert(game.file).second; });
-  return std::move(walk.games);
+  std::erase_if(games, [&](const ShelfGame& game) { return !files_seen.insert(game.file).second; });
+  return std::move(walk.scan);
 }
 
 }  // namespace scores::web

@@ -2,7 +2,9 @@
 
 // The games of a shelf: every movie (.swf) and every projector that carries
 // one (.exe) below a folder, links followed wherever they lead, each folder
-// looked through once (no loops), to a bounded depth.
+// looked through once (no loops), to a bounded depth and a bounded number of
+// entries, never into a pseudo file system (a link to "/" must not list the
+// movies that other processes hold open under /proc).
 
 #include <cstddef>
 #include <string>
@@ -10,8 +12,9 @@
 
 namespace scores::web {
 
-inline constexpr int kShelfDepth = 8;            // folders below the shelf's
-inline constexpr std::size_t kShelfMost = 2000;  // games listed at most
+inline constexpr int kShelfDepth = 8;                // folders below the shelf's
+inline constexpr std::size_t kShelfMost = 2000;      // games listed at most
+inline constexpr std::size_t kShelfEntries = 30000;  // entries looked at, at most: a few seconds on a slow disk
 
 struct ShelfGame {
   std::string name;  // its path below the shelf's folder, "/" between folders, as the list shows it
@@ -20,9 +23,16 @@ struct ShelfGame {
   bool projector = false;
 };
 
+struct ShelfScan {
+  std::vector<ShelfGame> games;
+  std::vector<std::string>
+      unreadable;                   // folders that could not be looked into, as the list names them ("." the shelf's)
+  bool out_of_descriptors = false;  // one of them for want of a free descriptor
+  bool cut_short = false;           // kShelfEntries or kShelfMost reached: what lies further is not listed
+};
+
 // The games below the folder, sorted by name (letters of any case alike); a
-// file reached through several links is listed once. Folders and files that
-// cannot be read are passed over.
-std::vector<ShelfGame> ScanShelf(const std::string& folder);
+// file reached through several links is listed once.
+ShelfScan ScanShelf(const std::string& folder);
 
 }  // namespace scores::web

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "support/root.h"
 #include "support/scratch_folder.h"
 
 namespace scores::web {
@@ -47,7 +48,8 @@ TEST(ScanShelf, EveryMovieAndProjectorBelowOnceEachLinksFollowedNoLoops) {
   Write(deep / "deep.swf", "FWS\x05 deep");
 
   std::vector<std::string> listed;
-  for (const ShelfGame& game : ScanShelf(shelf.string())) {
+  const ShelfScan scan = ScanShelf(shelf.string());
+  for (const ShelfGame& game : scan.games) {
     listed.push_back(game.name + " " + std::to_string(game.version) + (game.projector ? " projector" : "") + " " +
                      fs::relative(game.file, scratch.path()).string());
   }
@@ -57,13 +59,54 @@ TEST(ScanShelf, EveryMovieAndProjectorBelowOnceEachLinksFollowedNoLoops) {
                         "link/four.swf 7 other/four.swf",
                         "three.exe 6 projector shelf/three.exe",
                     }));
+  EXPECT_EQ(scan.unreadable, std::vector<std::string>{});
+  EXPECT_FALSE(scan.cut_short);
 }
 
-TEST(ScanShelf, AFolderThatIsNoneOrMissingListsNothing) {
+// What could not be looked into is named, not passed over in silence.
+TEST(ScanShelf, AFolderThatIsNoneOrMissingIsNamed) {
   const ScratchFolder scratch("scores-shelf");
-  EXPECT_TRUE(ScanShelf((scratch.path() / "missing").string()).empty());
+  const ShelfScan missing = ScanShelf((scratch.path() / "missing").string());
+  EXPECT_TRUE(missing.games.empty());
+  EXPECT_EQ(missing.unreadable, std::vector<std::string>{"."});
   Write(scratch.path() / "file.swf", "FWS\x05");
-  EXPECT_TRUE(ScanShelf((scratch.path() / "file.swf").string()).empty());
+  EXPECT_EQ(ScanShelf((scratch.path() / "file.swf").string()).unreadable, std::vector<std::string>{"."});
+  // A folder this user may not read (root reads any).
+  Write(scratch.path() / "shelf" / "closed" / "game.swf", "FWS\x05");
+  Write(scratch.path() / "shelf" / "open" / "game.swf", "FWS\x05");
+  fs::permissions(scratch.path() / "shelf" / "closed", fs::perms::none);
+  const ShelfScan scan = ScanShelf((scratch.path() / "shelf").string());
+  fs::permissions(scratch.path() / "shelf" / "closed", fs::perms::owner_all);
+  EXPECT_EQ(scan.games.size(), RunningAsRoot() ? 2u : 1u);
+  EXPECT_EQ(scan.unreadable, RunningAsRoot() ? std::vector<std::string>{} : std::vector<std::string>{"closed"});
+}
+
+// A link to the kernel's own file systems leads nowhere: other processes'
+// files under /proc are never listed, and the scan does not wander there.
+TEST(ScanShelf, NeverEntersAPseudoFileSystem) {
+  const ScratchFolder scratch("scores-shelf");
+  Write(scratch.path() / "game.swf", "FWS\x05");
+  for (const auto& [target, name] : {std::pair{"/proc", "proc"}, std::pair{"/sys", "sys"},
+                                     std::pair{"/proc/self/fd", "fd"}, std::pair{"/sys/kernel", "kernel"}}) {
+    fs::create_directory_symlink(target, scratch.path() / name);
+  }
+  const ShelfScan scan = ScanShelf(scratch.path().string());
+  ASSERT_EQ(scan.games.size(), 1u);
+  EXPECT_EQ(scan.games[0].name, "game.swf");
+  EXPECT_EQ(scan.unreadable, std::vector<std::string>{});
+  EXPECT_FALSE(scan.cut_short);
+}
+
+// A tree far larger than any shelf of games is looked through no further
+// than the bound, and the list says so.
+TEST(ScanShelf, StopsAtItsBoundOfEntries) {
+  const ScratchFolder scratch("scores-shelf");
+  Write(scratch.path() / "a" / "game.swf", "FWS\x05");
+  fs::create_directory(scratch.path() / "b");
+  for (std::size_t i = 0; i < kShelfEntries; ++i) std::ofstream(scratch.path() / "b" / std::to_string(i));
+  const ShelfScan scan = ScanShelf(scratch.path().string());
+  EXPECT_TRUE(scan.cut_short);
+  EXPECT_LE(scan.games.size(), 1u);
 }
 
 }  // namespace

@@ -1,13 +1,16 @@
 #include "web/site/shelf_site.h"
 
+#include <new>
+#include <system_error>
+
 #include "common/error.h"
 #include "web/rules/page.h"
 #include "web/rules/request_rules.h"
+#include "web/site/movie_source.h"
 
 namespace scores::web {
 
-Response ShelfSite::Answer(const Request& request) const {
-  bool page = false;
+Response ShelfSite::Answer(const Request& request) {
   Response response = [&] {
     const DoorVerdict door = AtTheDoor(request, setup_.port, setup_.secret);
     if (door.refused) return *door.refused;
@@ -15,34 +18,76 @@ Response ShelfSite::Answer(const Request& request) const {
     if (std::optional<Response> refused = RefusedUnlessReading(request)) return *refused;
     const std::string own(kOwnFolder);
     if (rest.empty()) {
-      page = true;
-      std::vector<ShelfItem> items;
-      for (const ShelfGame& game : ScanShelf(setup_.folder)) items.push_back({game.name, game.version, game.projector});
-      Response answer = TextAnswer(200, "text/html; charset=utf-8", ShelfHtml(setup_.title, items));
-      answer.headers.emplace_back("Content-Security-Policy", std::string(PagePolicy()));
-      return answer;
+      // Made on the shelf's worker; what a visit the server never gets to
+      // (it is stopping) is answered with.
+      Response later = StatusAnswer(503, "The shelf is stopping.");
+      later.command = [this, request, asked = Clock::now()] {
+        Response page = Page(*ScanSince(asked), {}, 200);
+        AddCommonHeaders(page, request, true);
+        return page;
+      };
+      return later;
     }
     if (rest == own + "shelf.css") return TextAnswer(200, "text/css; charset=utf-8", std::string(ShelfStyle()));
     if (const std::string play = own + "play/"; rest.starts_with(play)) return Play(rest.substr(play.size()));
     return StatusAnswer(404, "Not found.");
   }();
-  AddCommonHeaders(response, request, page);
+  AddCommonHeaders(response, request, false);
   return response;
 }
 
-Response ShelfSite::Play(std::string_view name) const {
-  // Looked up afresh: the link may be older than the shelf's content.
-  for (const ShelfGame& game : ScanShelf(setup_.folder)) {
-    if (game.name != name) continue;
-    try {
-      Response moved = StatusAnswer(303, "");
-      moved.headers.emplace_back("Location", setup_.open_game(game));
-      return moved;
-    } catch (const Error& error) {
-      return StatusAnswer(500, "The game cannot be played: " + error.text());
-    }
+std::shared_ptr<const ShelfScan> ShelfSite::ScanSince(Clock::time_point asked) {
+  {
+    const std::lock_guard hold(mutex_);
+    if (last_ && last_ended_ >= asked) return last_;
   }
-  return StatusAnswer(404, "This game is no longer on the shelf.");
+  auto scan = std::make_shared<const ShelfScan>(ScanShelf(setup_.folder));
+  const std::lock_guard hold(mutex_);
+  last_ = scan;
+  last_ended_ = Clock::now();
+  return scan;
+}
+
+Response ShelfSite::Page(const ShelfScan& scan, const std::string& notice, int status) const {
+  ShelfPage page{.unreadable = scan.unreadable, .out_of_descriptors = scan.out_of_descriptors, .notice = notice};
+  for (const ShelfGame& game : scan.games) page.games.push_back({game.name, game.version, game.projector});
+  if (scan.cut_short) {
+    page.cut_short = std::to_string(kShelfEntries) + " Einträgen oder " + std::to_string(kShelfMost) + " Spielen";
+  }
+  Response answer = TextAnswer(status, "text/html; charset=utf-8", ShelfHtml(setup_.title, page));
+  answer.headers.emplace_back("Content-Security-Policy", std::string(PagePolicy()));
+  return answer;
+}
+
+Response ShelfSite::Play(std::string_view name) {
+  std::shared_ptr<const ShelfScan> scan;
+  {
+    const std::lock_guard hold(mutex_);
+    scan = last_;
+  }
+  const ShelfScan none;
+  const ShelfGame* game = nullptr;
+  for (const ShelfGame& listed : scan ? scan->games : none.games) {
+    if (listed.name == name) game = &listed;
+  }
+  if (game == nullptr) return StatusAnswer(404, "This game is no longer on the shelf.");
+  // The list may be older than the file: it is looked at once more.
+  const MovieInFile movie = LookInto(game->file);
+  const ShelfScan& listed = scan ? *scan : none;
+  if (movie.out_of_descriptors) return Page(listed, std::string(kTooManyGames), 503);
+  if (!movie.span) return StatusAnswer(404, "This game is no longer on the shelf.");
+  try {
+    Response moved = StatusAnswer(303, "");
+    moved.headers.emplace_back("Location", setup_.open_game(*game));
+    return moved;
+  } catch (const Error& error) {
+    if (error.number() == kTooManyOpenFiles) return Page(listed, std::string(kTooManyGames), 503);
+    return Page(listed, "Das Spiel lässt sich nicht starten: " + error.text(), 500);
+  } catch (const std::system_error&) {
+    return Page(listed, std::string(kNoMoreGames), 503);
+  } catch (const std::bad_alloc&) {
+    return Page(listed, std::string(kNoMoreGames), 503);
+  }
 }
 
 }  // namespace scores::web

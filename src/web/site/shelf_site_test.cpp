@@ -27,11 +27,34 @@ Request Get(const std::string& path) {
   return request;
 }
 
+// The answer once what it leaves to be done later (a visit's scan) is done.
+Response Done(Response response) { return response.command ? response.command() : response; }
+
 std::string HeaderOf(const Response& response, const std::string& name) {
   for (const auto& [key, value] : response.headers) {
     if (key == name) return value;
   }
   return {};
+}
+
+// A visit that comes while a scan runs is answered with that scan; one that
+// comes after it with a new one. A click looks in the last scan only.
+TEST(ShelfSite, AVisitDuringAScanGetsThatScan) {
+  const ScratchFolder scratch("scores-shelf-site");
+  std::ofstream(scratch.path() / "one.swf", std::ios::binary) << "FWS\x05";
+  ShelfSite site(ShelfSetup{.secret = kSecret,
+                            .port = 8080,
+                            .folder = scratch.path().string(),
+                            .title = "Spiele",
+                            .open_game = [](const ShelfGame&) { return std::string("http://127.0.0.1:9000/f/"); }});
+  Response first = site.Answer(Get(""));
+  Response during = site.Answer(Get(""));  // came before the first scan ended
+  EXPECT_NE(Done(first).body.find("one.swf</a>"), std::string::npos);
+  std::ofstream(scratch.path() / "two.swf", std::ios::binary) << "FWS\x05";
+  EXPECT_EQ(site.Answer(Get(".scores-web/play/two.swf")).status, 404);  // not in the last scan
+  EXPECT_EQ(Done(during).body.find("two.swf</a>"), std::string::npos);
+  EXPECT_NE(Done(site.Answer(Get(""))).body.find("two.swf</a>"), std::string::npos);
+  EXPECT_EQ(site.Answer(Get(".scores-web/play/two.swf")).status, 303);
 }
 
 TEST(ShelfSite, ListsTheGamesAfreshAndLeadsToEachOnesOwnServer) {
@@ -40,7 +63,7 @@ TEST(ShelfSite, ListsTheGamesAfreshAndLeadsToEachOnesOwnServer) {
   fs::create_directories(shelf / "a");
   std::ofstream(shelf / "a" / "one.swf", std::ios::binary) << "FWS\x05 one";
   std::vector<std::string> opened;
-  const ShelfSite site(ShelfSetup{
+  ShelfSite site(ShelfSetup{
       .secret = kSecret,
       .port = 8080,
       .folder = shelf.string(),
@@ -48,24 +71,39 @@ TEST(ShelfSite, ListsTheGamesAfreshAndLeadsToEachOnesOwnServer) {
       .open_game =
           [&opened](const ShelfGame& game) {
             if (game.name == "broken.swf") throw Error(5, "the movie cannot be read");
+            if (game.name == "many.swf") throw IoError(kTooManyOpenFiles);
             opened.push_back(game.name);
             return std::string("http://127.0.0.1:9000/feedfeed/");
           },
   });
-  const Response page = site.Answer(Get(""));
+  const Response later = site.Answer(Get(""));
+  EXPECT_EQ(later.status, 503);  // where the server stops before the scan is made
+  const Response page = Done(later);
   EXPECT_EQ(page.status, 200);
   EXPECT_NE(page.body.find("<title>Spiele &lt;alt&gt;</title>"), std::string::npos);
   EXPECT_NE(page.body.find(R"(<a href=".scores-web/play/a%2Fone.swf">a/one.swf</a>)"), std::string::npos);
   EXPECT_EQ(HeaderOf(page, "Content-Security-Policy"), PagePolicy());
   // A game added since is there at the next visit.
   std::ofstream(shelf / "broken.swf", std::ios::binary) << "FWS\x06";
-  EXPECT_NE(site.Answer(Get("")).body.find("broken.swf</a><span class=\"about\">Flash 6"), std::string::npos);
+  std::ofstream(shelf / "many.swf", std::ios::binary) << "FWS\x06";
+  EXPECT_NE(Done(site.Answer(Get(""))).body.find("broken.swf</a><span class=\"about\">Flash 6"), std::string::npos);
 
   const Response play = site.Answer(Get(".scores-web/play/a/one.swf"));
   EXPECT_EQ(play.status, 303);
   EXPECT_EQ(HeaderOf(play, "Location"), "http://127.0.0.1:9000/feedfeed/");
   EXPECT_EQ(opened, std::vector<std::string>{"a/one.swf"});
-  EXPECT_EQ(site.Answer(Get(".scores-web/play/broken.swf")).status, 500);
+  const Response broken = site.Answer(Get(".scores-web/play/broken.swf"));
+  EXPECT_EQ(broken.status, 500);
+  EXPECT_NE(broken.body.find("Das Spiel lässt sich nicht starten: the movie cannot be read"), std::string::npos);
+  // Out of descriptors: a sentence for the player, and the list stays.
+  const Response many = site.Answer(Get(".scores-web/play/many.swf"));
+  EXPECT_EQ(many.status, 503);
+  EXPECT_NE(many.body.find("<p class=\"notice\">Zu viele Spiele sind offen"), std::string::npos) << many.body;
+  EXPECT_NE(many.body.find("a/one.swf</a>"), std::string::npos);
+  EXPECT_EQ(many.body.find("kein Spiel"), std::string::npos);
+  // A game gone since the list was made is no longer played.
+  fs::remove(shelf / "a" / "one.swf");
+  EXPECT_EQ(site.Answer(Get(".scores-web/play/a/one.swf")).status, 404);
 
   struct Case {
     Request request;

@@ -31,11 +31,11 @@ namespace scores::web {
 struct SiteSetup {
   std::string secret;
   std::uint16_t port = 0;
-  platform::Folder movie_folder;            // confined
-  std::optional<platform::Folder> ruffle;   // confined; missing where Ruffle was not found
-  std::string movie_name;                   // the page's movie, in the movie's folder
-  std::optional<MovieSpan> movie_carried;   // where movie_name lies inside the projector file
-  MovieCoding coding = MovieCoding::kUtf8;  // what the movie reads its files in
+  platform::Folder movie_folder;                   // confined
+  std::shared_ptr<const platform::Folder> ruffle;  // confined, shared by every game; none where Ruffle was not found
+  std::string movie_name;                          // the page's movie, in the movie's folder
+  std::optional<MovieSpan> movie_carried;          // where movie_name lies inside the projector file
+  MovieCoding coding = MovieCoding::kUtf8;         // what the movie reads its files in
   // Where the tables are kept when the movie's folder cannot be written;
   // nothing: never kept elsewhere.
   std::optional<std::string> kept_folder;
