@@ -3,6 +3,7 @@
 // a shelf's scan is about to enter. Sockets, no step of a
 // table's rewrite: made with direct calls, as web_platform-linux.cpp's are.
 
+#include <dirent.h>
 #include <linux/magic.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -125,6 +126,18 @@ void RaiseDescriptorLimit() {
   if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur >= limit.rlim_max) return;
   limit.rlim_cur = limit.rlim_max;
   ::setrlimit(RLIMIT_NOFILE, &limit);  // where it is refused, the limit as it was stands
+}
+
+bool DescriptorsToSpare(std::size_t count) {
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) return false;
+  if (limit.rlim_cur == RLIM_INFINITY) return true;
+  DIR* open = ::opendir("/proc/self/fd");
+  if (open == nullptr) return false;  // not even one more
+  std::size_t in_use = 0;
+  while (const dirent* entry = ::readdir(open)) in_use += entry->d_name[0] != '.';
+  ::closedir(open);
+  return in_use + count <= limit.rlim_cur;
 }
 
 bool InPseudoFileSystem(const std::string& folder) {

@@ -173,6 +173,9 @@ class Listeners {
 // connection is for.
 std::uint16_t LocalPort(std::uintptr_t socket);
 
+// Whether the process may open at least `count` more descriptors.
+bool DescriptorsToSpare(std::size_t count);
+
 // Whether the folder (links followed) lies on a file system of the kernel's
 // own making (proc, sysfs, devpts, cgroup, debugfs, securityfs, tracefs,
 // bpf ...), which a scan of a user's games never enters: its

@@ -5,6 +5,7 @@
 #   tests/web/web_test.sh safety SCORES-WEB WORK
 #   tests/web/web_test.sh browser SCORES-WEB SCORES WORK
 #   tests/web/web_test.sh saves SCORES-WEB WORK
+#   tests/web/web_test.sh shelf SCORES-WEB WORK
 #
 # WORK is a folder of the build for npm's packages and the movies' folders.
 # Where Node, python3 (the safety test's stand-in browser), npm or Chromium are missing: exit 77 (skipped), or 1 when CI is
@@ -16,7 +17,7 @@ work=${*: -1}
 here=$(cd "$(dirname "$0")" && pwd)
 
 tools=(node python3)
-[ "$mode" != safety ] && tools+=(npm chromium)
+[ "$mode" != safety ] && [ "$mode" != shelf ] && tools+=(npm chromium)
 missing=()
 for tool in "${tools[@]}"; do command -v "$tool" >/dev/null || missing+=("$tool"); done
 if ((${#missing[@]})); then
@@ -27,7 +28,7 @@ if ((${#missing[@]})); then
 fi
 
 mkdir -p "$work"
-if [ "$mode" != safety ]; then
+if [ "$mode" != safety ] && [ "$mode" != shelf ]; then
   # Ruffle and playwright-core as the player test pins them, installed once
   # into the build; nothing downloads a browser.
   node_dir=$work/node
@@ -38,4 +39,4 @@ if [ "$mode" != safety ]; then
   fi
   NODE_PATH="$node_dir/node_modules" exec node "$here/$mode.js" "$@"
 fi
-exec node "$here/safety.js" "$@"
+exec node "$here/$mode.js" "$@"

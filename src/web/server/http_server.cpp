@@ -22,10 +22,10 @@ namespace scores::web {
 namespace {
 
 constexpr unsigned kHeaderMemory = 32 * 1024;  // request line and headers
-// Every site's connections together: a browser keeps about six open to each
-// page it shows.
-constexpr unsigned kMostConnections = 64;
 constexpr unsigned kIdleSeconds = 10;
+// The library's own limit lies this far above the server's, which the
+// acceptor keeps: the library never reaches it.
+constexpr unsigned kLibraryLimitAbove = 16;
 constexpr std::chrono::seconds kLastAnswersTime{2};
 constexpr std::chrono::milliseconds kSweepPeriod{250};  // how late an overdue connection may be cut
 constexpr std::size_t kFileBlock = 64 * 1024;           // a served file is read in parts of this size
@@ -188,10 +188,20 @@ const HttpServer::Served* HttpServer::SiteAt(std::uint16_t port) {
 void HttpServer::Accept() {
   while (const std::optional<std::vector<platform::Listeners::Accepted>> came = listeners_.Wait()) {
     for (const platform::Listeners::Accepted& connection : *came) {
-      // Where the daemon cannot take it (its connection limit), it closes it.
-      MHD_add_connection(daemon_, static_cast<MHD_socket>(connection.socket),
-                         reinterpret_cast<const sockaddr*>(connection.address.data()),
-                         static_cast<socklen_t>(connection.address.size()));
+      // The limit is kept here: libmicrohttpd 0.9.75 refuses a connection
+      // handed in past its own limit, but its thread then stops for good
+      // (it waits on a lock it holds), so it is never handed one.
+      if (connections_.fetch_add(1) >= kMostConnections) {
+        --connections_;
+        platform::CloseSocket(connection.socket);
+        continue;
+      }
+      // Where the daemon cannot take it, it closes it.
+      if (MHD_add_connection(daemon_, static_cast<MHD_socket>(connection.socket),
+                             reinterpret_cast<const sockaddr*>(connection.address.data()),
+                             static_cast<socklen_t>(connection.address.size())) != MHD_YES) {
+        --connections_;
+      }
     }
   }
 }
@@ -283,6 +293,7 @@ HttpServer::HttpServer()
       }
     } else {
       deadlines.Closed(connection);
+      --server.connections_;
     }
   };
   // The library's own decoding would let "%00" cut the path short.
@@ -304,10 +315,10 @@ HttpServer::HttpServer()
                              0, nullptr, nullptr, handle, this,
                              // First, so that no message of the library goes past it.
                              MHD_OPTION_EXTERNAL_LOGGER, log, this, MHD_OPTION_CONNECTION_MEMORY_LIMIT,
-                             static_cast<std::size_t>(kHeaderMemory), MHD_OPTION_CONNECTION_LIMIT, kMostConnections,
-                             MHD_OPTION_CONNECTION_TIMEOUT, kIdleSeconds, MHD_OPTION_NOTIFY_COMPLETED, completed, this,
-                             MHD_OPTION_NOTIFY_CONNECTION, notify, this, MHD_OPTION_UNESCAPE_CALLBACK, unescape,
-                             nullptr, MHD_OPTION_END);
+                             static_cast<std::size_t>(kHeaderMemory), MHD_OPTION_CONNECTION_LIMIT,
+                             kMostConnections + kLibraryLimitAbove, MHD_OPTION_CONNECTION_TIMEOUT, kIdleSeconds,
+                             MHD_OPTION_NOTIFY_COMPLETED, completed, this, MHD_OPTION_NOTIFY_CONNECTION, notify, this,
+                             MHD_OPTION_UNESCAPE_CALLBACK, unescape, nullptr, MHD_OPTION_END);
   if (daemon_ == nullptr) throw Error(kOwnCheck, "the HTTP server did not start");
   acceptor_ = std::thread([this] { Accept(); });
 }

@@ -12,6 +12,7 @@
 // answers a malformed request with 400 and drops silent connections; this
 // layer bounds the body and the time a request may take to come.
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -32,6 +33,14 @@ struct MHD_Connection;
 struct MHD_Daemon;
 
 namespace scores::web {
+
+// Every site's connections together: a browser keeps about six open to each
+// page it shows.
+inline constexpr unsigned kMostConnections = 64;
+// The descriptors a server of many sites keeps free for its connections, a
+// file each may be served, and a command's few: a site more is served only
+// where these are left, so that the games already open play on.
+inline constexpr std::size_t kDescriptorsKept = 2 * kMostConnections + 32;
 
 class HttpServer {
  public:
@@ -74,7 +83,8 @@ class HttpServer {
   Ticker sweeper_;  // sweeps the deadlines
   std::mutex commands_mutex_;
   std::condition_variable commands_answered_;
-  int open_commands_ = 0;  // handed to a queue, their answers not yet sent
+  int open_commands_ = 0;                 // handed to a queue, their answers not yet sent
+  std::atomic<unsigned> connections_{0};  // handed to the daemon and not yet closed
   MHD_Daemon* daemon_ = nullptr;
   CommandQueue commands_;  // after the daemon: stopped first, while the connections are still there
   platform::Listeners listeners_;

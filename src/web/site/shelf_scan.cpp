@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <deque>
 #include <filesystem>
 #include <set>
 
@@ -30,7 +31,16 @@ std::optional<ShelfGame> GameIn(const fs::path& file) {
 
 bool OutOfDescriptors(const std::error_code& failed) { return failed.value() == EMFILE || failed.value() == ENFILE; }
 
+// Folder by folder, nearest first: a deep or huge tree below (a link to
+// "/") uses the bound of entries up only after every game nearer the
+// shelf's folder is listed.
 struct Walk {
+  struct Pending {
+    fs::path folder;
+    std::string shown;  // its name below the shelf's folder, with "/" after it; empty for the shelf's
+    int depth = 0;
+  };
+  std::deque<Pending> pending;
   std::set<fs::path> folders_seen;
   std::size_t entries = 0;
   ShelfScan scan;
@@ -40,27 +50,36 @@ struct Walk {
     scan.out_of_descriptors = scan.out_of_descriptors || OutOfDescriptors(failed);
   }
 
-  void Folder(const fs::path& folder, const std::string& shown, int depth) {
+  void Run(const fs::path& folder) {
+    pending.push_back({folder, "", 0});
+    while (!pending.empty() && !scan.cut_short) {
+      Pending next = std::move(pending.front());
+      pending.pop_front();
+      Folder(next);
+    }
+  }
+
+  void Folder(const Pending& at) {
     std::error_code failed;
-    const fs::path real = fs::canonical(folder, failed);
-    if (failed) return Unreadable(shown, failed);
+    const fs::path real = fs::canonical(at.folder, failed);
+    if (failed) return Unreadable(at.shown, failed);
     if (platform::InPseudoFileSystem(real.string()) || !folders_seen.insert(real).second) return;
     fs::directory_iterator it(real, failed);
-    if (failed) return Unreadable(shown, failed);
+    if (failed) return Unreadable(at.shown, failed);
     for (const fs::directory_iterator end; it != end; it.increment(failed)) {
       if (scan.games.size() >= kShelfMost || ++entries > kShelfEntries) {
         scan.cut_short = true;
         return;
       }
       const fs::path path = it->path();
-      const std::string name = shown + path.filename().string();
+      const std::string name = at.shown + path.filename().string();
       // The type the listing gave; only a link is looked up (followed).
       std::error_code unknown;
       fs::file_type type = it->symlink_status(unknown).type();
       if (type == fs::file_type::symlink) type = fs::status(path, unknown).type();
       if (unknown) continue;
       if (type == fs::file_type::directory) {
-        if (depth < kShelfDepth) Folder(path, name + "/", depth + 1);
+        if (at.depth < kShelfDepth) pending.push_back({path, name + "/", at.depth + 1});
         continue;
       }
       const std::string extension = AsciiLower(path.extension().string());
@@ -70,7 +89,7 @@ struct Walk {
       game->name = name;
       scan.games.push_back(std::move(*game));
     }
-    if (failed) Unreadable(shown, failed);
+    if (failed) Unreadable(at.shown, failed);
   }
 };
 
@@ -78,7 +97,7 @@ struct Walk {
 
 ShelfScan ScanShelf(const std::string& folder) {
   Walk walk;
-  walk.Folder(folder, "", 0);
+  walk.Run(folder);
   std::vector<ShelfGame>& games = walk.scan.games;
   std::sort(games.begin(), games.end(), [](const ShelfGame& a, const ShelfGame& b) {
     const std::string la = AsciiLower(a.name), lb = AsciiLower(b.name);

@@ -1,0 +1,210 @@
+// A shelf that no file or link in its folder can take down, and games that
+// cost a socket, not threads: scores-web on a shelf, spoken to as a browser
+// would, with what the process holds (threads, descriptors, peak memory)
+// read from /proc. Each line printed gives the case and what was measured.
+//
+//   node shelf.js SCORES-WEB WORK
+"use strict";
+
+const assert = require("assert/strict");
+const fs = require("fs");
+const net = require("net");
+const path = require("path");
+const { start } = require("./server.js");
+const { request, command, HANG } = require("./http.js");
+
+const [scoresWeb, work] = process.argv.slice(2).map((p) => path.resolve(p));
+const root = path.join(work, "shelf");
+
+function fresh(name) {
+  const folder = path.join(root, name);
+  fs.rmSync(folder, { recursive: true, force: true });
+  fs.mkdirSync(folder, { recursive: true });
+  return folder;
+}
+
+function game(file) {
+  fs.mkdirSync(path.dirname(file), { recursive: true });
+  fs.writeFileSync(file, Buffer.from("FWS\x06 a movie", "latin1"));
+}
+
+// A projector whose end claims a movie of `length` bytes: a few KB on disk.
+function sparseProjector(file, length) {
+  const fd = fs.openSync(file, "w");
+  fs.writeSync(fd, Buffer.from("MZFWS\x09", "latin1"), 0, 6, 0);
+  const end = Buffer.alloc(8);
+  end.writeUInt32LE(0xfa123456, 0);
+  end.writeUInt32LE(length, 4);
+  fs.writeSync(fd, end, 0, 8, 2 + length);
+  fs.closeSync(fd);
+}
+
+// What the process holds now.
+function held(pid) {
+  const status = fs.readFileSync(`/proc/${pid}/status`, "utf8");
+  const field = (name) => Number(new RegExp(`^${name}:\\s+(\\d+)`, "m").exec(status)[1]);
+  return { threads: field("Threads"), peakKiB: field("VmHWM"), descriptors: fs.readdirSync(`/proc/${pid}/fd`).length };
+}
+
+async function visit(shelf) {
+  const page = await request(shelf, "GET", `/${shelf.secret}/`);
+  assert.equal(page.status, 200, `the shelf's page: ${page.status} ${page.body.slice(0, 200)}`);
+  return Buffer.from(page.body, "latin1").toString("utf8");
+}
+
+// A click on the game's link: its origin, as {port, secret}, or the answer.
+async function click(shelf, name) {
+  const answer = await request(shelf, "GET", `/${shelf.secret}/.scores-web/play/${encodeURIComponent(name)}`);
+  if (answer.status !== 303) return { answer };
+  const url = new URL(answer.headers.location);
+  return { port: Number(url.port), secret: url.pathname.split("/")[1] };
+}
+
+// The first bytes of a served file, and the connection dropped: a browser
+// that stops a download.
+function firstBytes(site, name, count) {
+  return new Promise((resolve, reject) => {
+    const socket = net.connect({ port: site.port, host: "127.0.0.1" });
+    let got = Buffer.alloc(0);
+    const timer = setTimeout(() => { socket.destroy(); reject(new Error(`${name}: nothing came`)); }, HANG);
+    socket.on("connect", () => socket.write(`GET /${site.secret}/${name} HTTP/1.1\r\nHost: 127.0.0.1:${site.port}\r\n\r\n`));
+    socket.on("data", (d) => {
+      got = Buffer.concat([got, d]);
+      if (got.length >= count) { clearTimeout(timer); socket.destroy(); resolve(got); }
+    });
+    socket.on("error", reject);
+    socket.on("close", () => { clearTimeout(timer); resolve(got); });
+  });
+}
+
+async function entryLands(site, folder, name) {
+  const done = await command(site, `scores.exe\ths_eintrag\tt.txt\t${name}\t5`);
+  assert.equal(done.status, 200, `the entry: ${done.status} ${done.body}`);
+  assert.match(fs.readFileSync(path.join(folder, "t.txt"), "latin1"), new RegExp(`&n1=${name}&p1=5&`));
+}
+
+async function withShelf(folder, run, { limit = null } = {}) {
+  const args = limit ? ["-c", `ulimit -n ${limit} && exec "$0" "$@"`, scoresWeb] : [];
+  const shelf = await start(limit ? "/bin/sh" : scoresWeb, folder, args);
+  try {
+    return await run(shelf);
+  } finally {
+    const { code } = await shelf.stop();
+    assert.equal(code, 0, `scores-web ended with ${code} on SIGTERM`);
+  }
+}
+
+// Peak memory a server may reach here; a sanitizer's build needs far more
+// than the program itself.
+const PEAK_KIB = (process.env.SCORES_SANITIZE ? 512 : 64) * 1024;
+
+async function sparseProjectors() {
+  const folder = fresh("sparse");
+  for (const n of [1, 2, 3]) sparseProjector(path.join(folder, `huge${n}.exe`), 1500000000);
+  return withShelf(folder, async (shelf) => {
+    const page = await visit(shelf);
+    for (const n of [1, 2, 3]) {
+      assert.ok(page.includes(`huge${n}.exe</a>`), page);
+      const site = await click(shelf, `huge${n}.exe`);
+      assert.ok(site.port, `huge${n}.exe: ${JSON.stringify(site.answer)}`);
+      const movie = await firstBytes(site, "movie.swf", 1 << 20);
+      assert.match(movie.toString("latin1"), /^HTTP\/1\.1 200 [^]*\r\n\r\nFWS\x09/);
+      assert.equal((await request(site, "GET", `/${site.secret}/`)).status, 200);
+    }
+    const { peakKiB } = held(shelf.child.pid);
+    assert.ok(peakKiB < PEAK_KIB, `peak memory ${peakKiB} KiB`);
+    return `each of three 1.5 GB projectors answers; peak memory ${Math.round(peakKiB / 1024)} MiB (bound ${PEAK_KIB / 1024})`;
+  });
+}
+
+async function fourHundredGames() {
+  const folder = fresh("many");
+  const names = Array.from({ length: 400 }, (_, i) => `g${String(i).padStart(3, "0")}/game.swf`);
+  for (const name of names) game(path.join(folder, name));
+  return withShelf(folder, async (shelf) => {
+    await visit(shelf);
+    const before = held(shelf.child.pid);
+    const sites = [];
+    for (const name of names) {
+      const site = await click(shelf, name);
+      assert.ok(site.port, `${name}: ${JSON.stringify(site.answer)}`);
+      sites.push(site);
+    }
+    const after = held(shelf.child.pid);
+    assert.equal(after.threads, before.threads, "threads stay as they were");
+    const perGame = (after.descriptors - before.descriptors) / names.length;
+    assert.ok(perGame <= 2.1, `descriptors per game: ${perGame}`);
+    await entryLands(sites[0], path.join(folder, "g000"), "Erste");
+    await entryLands(sites[399], path.join(folder, "g399"), "Letzte");
+    return `threads ${before.threads} before and after 400 games; descriptors ${before.descriptors} -> ` +
+      `${after.descriptors} (${perGame} per game); peak memory ${before.peakKiB} -> ${after.peakKiB} KiB; ` +
+      "entries into the first and the last land";
+  });
+}
+
+async function linkToRoot() {
+  const folder = fresh("root-link");
+  game(path.join(folder, "one.swf"));
+  fs.symlinkSync("/", path.join(folder, "root"));
+  return withShelf(folder, async (shelf) => {
+    const started = Date.now();
+    const page = await visit(shelf);
+    const took = Date.now() - started;
+    assert.ok(page.includes("one.swf</a>"));
+    for (const pseudo of ["root/proc/", "root/sys/", "root/dev/"]) {
+      assert.ok(!page.includes(`>${pseudo}`), `${pseudo} is listed`);
+    }
+    // Other requests are answered while a visit's scan runs.
+    const again = request(shelf, "GET", `/${shelf.secret}/`);
+    const css = await request(shelf, "GET", `/${shelf.secret}/.scores-web/shelf.css`);
+    assert.equal(css.status, 200);
+    assert.equal((await again).status, 200);
+    return `the visit answers (${took} ms), no /proc, /sys or /dev entry listed` +
+      (page.includes("aufgehört") ? "; the page says the scan stopped at its bound" : "");
+  });
+}
+
+async function outOfDescriptors() {
+  const folder = fresh("limit");
+  const names = Array.from({ length: 120 }, (_, i) => `g${String(i).padStart(3, "0")}/game.swf`);
+  for (const name of names) game(path.join(folder, name));
+  return withShelf(folder, async (shelf) => {
+    await visit(shelf);
+    const opened = [];
+    let refusal = null;
+    for (const name of names) {
+      const site = await click(shelf, name);
+      if (!site.port) { refusal = site.answer; break; }
+      opened.push(site);
+    }
+    assert.ok(refusal, `all ${names.length} games opened under a limit of 250 descriptors`);
+    assert.equal(refusal.status, 503);
+    assert.match(Buffer.from(refusal.body, "latin1").toString("utf8"), /Zu viele Spiele sind offen/);
+    assert.ok(opened.length > 0, "not one game opened");
+    await entryLands(opened[0], path.join(folder, "g000"), "Erste");
+    await entryLands(opened.at(-1), path.join(folder, names[opened.length - 1].split("/")[0]), "Letzte");
+    assert.match(await visit(shelf), /game\.swf<\/a>/);
+    return `${opened.length} games opened under a limit of 250 descriptors, then the page's sentence; ` +
+      "entries into the games already open land, and the shelf still lists";
+  }, { limit: 250 });
+}
+
+async function main() {
+  let failed = 0;
+  for (const [name, run] of [
+    ["three sparse projectors of 1.5 GB", sparseProjectors],
+    ["400 games opened", fourHundredGames],
+    ["a link to / in the shelf", linkToRoot],
+    ["a descriptor limit reached", outOfDescriptors],
+  ]) {
+    try {
+      console.log(`ok   ${name}: ${await run()}`);
+    } catch (error) {
+      failed++;
+      console.log(`FAIL ${name}: ${error.message}`);
+    }
+  }
+  if (failed) process.exit(1);
+}
+
+main().catch((error) => { console.error(error); process.exit(1); });
