@@ -1,6 +1,6 @@
 // scores-web: serves one movie's folder to Ruffle in the user's browser and
 // carries out the movie's commands of this program, or a shelf of the games
-// below a folder, each on a server of its own, until SIGINT, SIGTERM or
+// below a folder, each on an origin of its own, until SIGINT, SIGTERM or
 // SIGHUP.
 // The page's address is the first line of standard output; everything else
 // the server says goes to standard error. This is the one place that shows
