@@ -92,6 +92,9 @@ int ServeShelf(const web::WebOptions& options) {
   const auto open_game = [&](const web::ShelfGame& shelved) {
     const std::lock_guard<std::mutex> hold(games_mutex);
     if (const auto running = games.find(shelved.file); running != games.end()) return running->second.address;
+    // A game more only while the games already open keep the descriptors
+    // their connections need.
+    if (!platform::DescriptorsToSpare(web::kDescriptorsKept)) throw scores::IoError(scores::kTooManyOpenFiles);
     web::ServedGame game = web::ServeGame(server, web::OpenMovie(shelved.file), ruffle, 0);
     std::fprintf(stderr, "scores-web: %s plays on an origin of its own; its tables are kept in %s\n",
                  scores::OneLine(shelved.name).c_str(), game.folder.c_str());

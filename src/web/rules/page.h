@@ -30,8 +30,8 @@ struct ShelfPage {
   std::vector<ShelfItem> games;
   std::vector<std::string> unreadable;  // folders below the shelf ("." the shelf's own)
   bool out_of_descriptors = false;      // the process has no descriptor left for a folder or a game
-  std::string cut_short;                // where the scan stopped at its bound: which bound ("30000 Einträgen")
-  std::string notice;                   // a sentence for the player, in German
+  std::string cut_short;  // where the scan stopped at its bound: which bound ("100000 Einträgen oder 2000 Spielen")
+  std::string notice;     // a sentence for the player, in German
 };
 std::string ShelfHtml(std::string_view title, const ShelfPage& page);
 

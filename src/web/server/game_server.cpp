@@ -24,7 +24,6 @@ std::unique_ptr<platform::ListeningSocket> Listen(std::uint16_t port) {
 
 ServedGame ServeGame(HttpServer& server, MovieSource movie, std::shared_ptr<const platform::Folder> ruffle,
                      std::uint16_t port) {
-  if (!platform::DescriptorsToSpare(kDescriptorsKept)) throw IoError(kTooManyOpenFiles);
   const std::unique_ptr<platform::ListeningSocket> socket = Listen(port);
   const std::uint16_t listening = socket->port();
   auto site = std::make_shared<Site>(SiteSetup{

@@ -22,9 +22,7 @@ struct ServedGame {
 // Listens on 127.0.0.1 at the port (0: a free one) and serves the movie with
 // Ruffle (whose folder every game shares) from its folder on the server,
 // which keeps the game's site until it goes. A port that cannot be had
-// raises the program's Error, which names it; where the descriptors the
-// server keeps for its connections would be taken, error 4 (too many open
-// files).
+// raises the program's Error, which names it.
 ServedGame ServeGame(HttpServer& server, MovieSource movie, std::shared_ptr<const platform::Folder> ruffle,
                      std::uint16_t port);
 

@@ -43,6 +43,7 @@ struct Walk {
   std::deque<Pending> pending;
   std::set<fs::path> folders_seen;
   std::size_t entries = 0;
+  std::size_t most_entries = kShelfEntries;
   ShelfScan scan;
 
   void Unreadable(const std::string& shown, const std::error_code& failed) {
@@ -67,7 +68,7 @@ struct Walk {
     fs::directory_iterator it(real, failed);
     if (failed) return Unreadable(at.shown, failed);
     for (const fs::directory_iterator end; it != end; it.increment(failed)) {
-      if (scan.games.size() >= kShelfMost || ++entries > kShelfEntries) {
+      if (scan.games.size() >= kShelfMost || ++entries > most_entries) {
         scan.cut_short = true;
         return;
       }
@@ -95,8 +96,9 @@ struct Walk {
 
 }  // namespace
 
-ShelfScan ScanShelf(const std::string& folder) {
+ShelfScan ScanShelf(const std::string& folder, std::size_t most_entries) {
   Walk walk;
+  walk.most_entries = most_entries;
   walk.Run(folder);
   std::vector<ShelfGame>& games = walk.scan.games;
   std::sort(games.begin(), games.end(), [](const ShelfGame& a, const ShelfGame& b) {

@@ -12,9 +12,11 @@
 
 namespace scores::web {
 
-inline constexpr int kShelfDepth = 8;                // folders below the shelf's
-inline constexpr std::size_t kShelfMost = 2000;      // games listed at most
-inline constexpr std::size_t kShelfEntries = 30000;  // entries looked at, at most: a few seconds on a slow disk
+inline constexpr int kShelfDepth = 8;            // folders below the shelf's
+inline constexpr std::size_t kShelfMost = 2000;  // games listed at most
+// Entries looked at, at most: a shelf of 2,000 games of fifty files each,
+// and a second or two on a slow disk.
+inline constexpr std::size_t kShelfEntries = 100000;
 
 struct ShelfGame {
   std::string name;  // its path below the shelf's folder, "/" between folders, as the list shows it
@@ -33,6 +35,6 @@ struct ShelfScan {
 
 // The games below the folder, sorted by name (letters of any case alike); a
 // file reached through several links is listed once.
-ShelfScan ScanShelf(const std::string& folder);
+ShelfScan ScanShelf(const std::string& folder, std::size_t most_entries = kShelfEntries);
 
 }  // namespace scores::web

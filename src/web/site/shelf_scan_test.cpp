@@ -101,12 +101,18 @@ TEST(ScanShelf, NeverEntersAPseudoFileSystem) {
 // than the bound, and the list says so.
 TEST(ScanShelf, StopsAtItsBoundOfEntries) {
   const ScratchFolder scratch("scores-shelf");
-  Write(scratch.path() / "a" / "game.swf", "FWS\x05");
+  constexpr std::size_t kMost = 100;
+  Write(scratch.path() / "game.swf", "FWS\x05");
+  Write(scratch.path() / "z" / "deep" / "game.swf", "FWS\x05");
   fs::create_directory(scratch.path() / "b");
-  for (std::size_t i = 0; i < kShelfEntries; ++i) std::ofstream(scratch.path() / "b" / std::to_string(i));
-  const ShelfScan scan = ScanShelf(scratch.path().string());
+  for (std::size_t i = 0; i < kMost; ++i) std::ofstream(scratch.path() / "b" / std::to_string(i));
+  const ShelfScan scan = ScanShelf(scratch.path().string(), kMost);
   EXPECT_TRUE(scan.cut_short);
-  EXPECT_LE(scan.games.size(), 1u);
+  // The nearer folders first: the game beside the large folder is listed,
+  // the one below a folder beside it is not.
+  ASSERT_EQ(scan.games.size(), 1u);
+  EXPECT_EQ(scan.games[0].name, "game.swf");
+  EXPECT_FALSE(ScanShelf(scratch.path().string(), 2 * kMost).cut_short);
 }
 
 }  // namespace
