@@ -55,7 +55,8 @@ async function main() {
     const before = held(shelf.child.pid);
     const clicks = [];
     for (const link of links.slice(0, OPENED)) {
-      const click = await timed(() => request(shelf, "GET", `/${shelf.secret}/${link}`));
+      const click = await timed(() => request(shelf, "GET", `/${shelf.secret}/${link}`,
+        { headers: { "Sec-Fetch-Site": "same-origin" } }));
       if (click.result.status !== 303) throw new Error(`a click answered ${click.result.status}`);
       clicks.push(click.ms);
     }

@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <vector>
 
 #include "common/error.h"
 #include "common/hex.h"
@@ -218,17 +219,25 @@ Folder MakeKeptFolder(const std::string& path) {
 
 void MakeFoldersFor(const Folder& folder, const std::string& name) {
   const std::string confined = ConfinedName(name);
-  Descriptor dir(::openat(folder.handle().dir.get(), ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
-  if (dir.get() < 0) ThrowErrno(errno);
+  // The folders walked so far: ".." goes back to the one before, as the
+  // command's walk goes, but never above the folder.
+  std::vector<Descriptor> walked;
+  walked.emplace_back(::openat(folder.handle().dir.get(), ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (walked.back().get() < 0) ThrowErrno(errno);
   std::size_t at = 0;
   for (std::size_t slash; (slash = confined.find('/', at)) != std::string::npos; at = slash + 1) {
     const std::string part = confined.substr(at, slash - at);
     if (part.empty() || part == ".") continue;
-    if (part == "..") ThrowErrno(EACCES);
+    if (part == "..") {
+      if (walked.size() == 1) ThrowErrno(EACCES);
+      walked.pop_back();
+      continue;
+    }
+    const int dir = walked.back().get();
     // A folder the movie names in another case is the one made before.
-    const std::string entry = folder.handle().rules.any_case ? EntryAnyCase(dir.get(), part) : part;
-    if (::mkdirat(dir.get(), entry.c_str(), 0700) != 0 && errno != EEXIST) ThrowErrno(errno);
-    dir = OpenOwnStep(dir.get(), entry, O_PATH);
+    const std::string entry = folder.handle().rules.any_case ? EntryAnyCase(dir, part) : part;
+    if (::mkdirat(dir, entry.c_str(), 0700) != 0 && errno != EEXIST) ThrowErrno(errno);
+    walked.push_back(OpenOwnStep(dir, entry, O_PATH));
   }
 }
 

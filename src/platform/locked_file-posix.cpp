@@ -275,7 +275,9 @@ PosixCalls& Calls() {
       [](int fd, mode_t mode) { return ::fchmod(fd, mode); },
       [](int fd, uid_t owner, gid_t group) { return ::fchown(fd, owner, group); },
       [](int fd, int operation) { return ::flock(fd, operation); },
-      [](int fd) { return ::dup(fd); },
+      // Closed on exec, as every descriptor the program makes: a browser
+      // that the browser program starts must hold none of its folders.
+      [](int fd) { return ::fcntl(fd, F_DUPFD_CLOEXEC, 0); },
       [](int fd) { return ::fdopendir(fd); },
       [](DIR* dir) { return ::readdir(dir); },
       [](DIR* dir) { return ::closedir(dir); },

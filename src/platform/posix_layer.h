@@ -35,7 +35,7 @@ struct PosixCalls {
   int (*fchmod)(int fd, mode_t mode);
   int (*fchown)(int fd, uid_t owner, gid_t group);
   int (*flock)(int fd, int operation);
-  int (*dup)(int fd);
+  int (*dup)(int fd);  // a duplicate that is closed on exec
   DIR* (*fdopendir)(int fd);
   struct dirent* (*readdir)(DIR* dir);
   int (*closedir)(DIR* dir);

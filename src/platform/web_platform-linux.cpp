@@ -297,6 +297,10 @@ BrowserStart::BrowserStart(const std::string& address) {
     posix_spawn_file_actions_adddup2(&files, out.get(), 1);
     posix_spawn_file_actions_adddup2(&files, out.get(), 2);
   }
+  // Nothing else reaches the browser: every descriptor the program makes is
+  // closed on exec, and one it was started with (a pipe of whatever started
+  // it) is the browser's business no more than the server's.
+  posix_spawn_file_actions_addclosefrom_np(&files, 3);
   pid_t child = 0;
   const int spawned = posix_spawnp(&child, "xdg-open", &files, &attributes, argv, environ);
   posix_spawn_file_actions_destroy(&files);

@@ -242,6 +242,8 @@ const cases = [
       assert.deepEqual(fs.readFileSync(path.join(folder, "highscores.txt")), this.files["highscores.txt"]);
       assert.deepEqual(fs.readdirSync(folder).sort(), ["game.swf", "highscores.txt"]);
       assert.ok(result.notice.endsWith(`aufbewahrt: ${kept}`), result.notice);
+      // The first line already says where the tables go.
+      assert.ok(server.stderr().startsWith(`scores-web: the tables are kept in ${kept}\n`), server.stderr());
       assert.match(server.stderr(), /the movie's folder cannot be written; its tables are kept in /);
       // The panel shows the kept copy as kept, and downloads it.
       const { tab } = await watchedTab(browser, { width: 1024, height: 700 });

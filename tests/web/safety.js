@@ -196,6 +196,14 @@ const cases = [
       else assert.match(outcome.notice, /gibt es hier nicht/, name);
       answers.push(`${name} ${line ? "line " + line[1] : "not there"}`);
     }
+    // More calls than a game makes at a time: none of them runs.
+    let calls = "@echo off\r\n";
+    for (let i = 0; i < 101; i++) calls += "scores.exe hs_reset t.txt\r\n";
+    fs.writeFileSync(path.join(batch, "many.bat"), calls);
+    const many = JSON.parse((await command(s, "many.bat")).body);
+    assert.equal(many.ran, false);
+    assert.match(many.notice, /mehr als 100 Aufrufe/);
+    answers.push("101 calls refused");
     for (const where of [folder, batch, root]) assert.ok(!fs.existsSync(path.join(where, "pwned")), where);
     assert.ok(!fs.existsSync(path.join(folder, "t.txt")), "a call of a refused file ran");
     fs.rmSync(batch, { recursive: true });
@@ -231,7 +239,7 @@ const cases = [
     return `announced ${announced.status}, body ${status(body)}, chunked body ${status(chunked)}, one 10 MB header ${status(headers)}, ` +
       `200000 headers ${status(count)}, 10 MB request line ${status(line)}; then the page 200`;
   }],
-  ["a header that may come once, twice: refused, nothing written", async (s) => {
+  ["a header that may come once, twice, or a head a strict server refuses: 400, nothing written", async (s) => {
     const text = ["scores.exe", "hs_eintrag", "twice.txt", "Anna", "5"].join(TAB);
     const head = (extra) => `POST /${s.secret}/.scores-web/exec HTTP/1.1\r\n${extra}Content-Type: text/plain;charset=UTF-8\r\n` +
       `Content-Length: ${Buffer.byteLength(text)}\r\nConnection: close\r\n\r\n${text}`;
@@ -244,6 +252,11 @@ const cases = [
       ["Origin, the other first", host + "Origin: http://evil.example\r\n" + origin + site],
       ["Host", host + "Host: evil.example\r\n" + origin + site],
       ["Sec-Fetch-Site", host + origin + site + "Sec-Fetch-Site: cross-site\r\n"],
+      // What a strict server refuses, which a proxy or a browser may read
+      // otherwise: the library hands all three on.
+      ["Sec-Fetch-Site with a blank before its colon", host + origin + site + "Sec-Fetch-Site : cross-site\r\n"],
+      ["a second Content-Length", host + origin + site + "Content-Length: 0\r\n"],
+      ["Content-Length with chunked", host + origin + site + "Transfer-Encoding: chunked\r\n"],
     ]) {
       const a = await raw(s.port, head(extra));
       assert.equal(a.status, 400, what);
@@ -339,6 +352,8 @@ const cases = [
       page = await request(s, "GET", `/${s.secret}/`, { wait: HANG });
       if (page.status === 200 || Date.now() - started > HANG) break;
     }
+    // And their connections are cut for coming too slowly.
+    for (const waited = Date.now(); ended === 0 && Date.now() - waited < HANG;) await pause(100);
     // They stop only now: the page came while they dripped.
     dripping = false;
     for (const socket of sockets) socket.destroy();
@@ -346,6 +361,39 @@ const cases = [
     assert.ok(ended > 0, "the server ended none of their connections");
     return `the page ${page.status} while they dripped; the server had ended ${ended} of their connections`;
   })],
+  ["400 sockets that connect, send nothing and reconnect at once: the page and an entry get in", (shared) =>
+    ownServer(shared, async (s) => {
+      let reconnecting = true;
+      let ended = 0;
+      const sockets = new Set();
+      const connect = () => {
+        if (!reconnecting) return;
+        const socket = net.connect({ port: s.port, host: "127.0.0.1" });
+        sockets.add(socket);
+        socket.on("error", () => {});
+        socket.on("close", () => { sockets.delete(socket); ended++; setImmediate(connect); });
+      };
+      for (let i = 0; i < 400; i++) connect();
+      await pause(500);
+      const started = Date.now();
+      let page;
+      let entry;
+      for (;;) {
+        page = await request(s, "GET", `/${s.secret}/`, { wait: HANG });
+        entry = await command(s, ["scores.exe", "hs_eintrag", "crowd.txt", "Anna", "5"].join(TAB));
+        if ((page.status === 200 && entry.status === 200) || Date.now() - started > HANG) break;
+      }
+      const took = Date.now() - started;
+      const open = sockets.size;
+      // They stop only now: the page and the entry came while they reconnected.
+      reconnecting = false;
+      for (const socket of sockets) socket.destroy();
+      assert.equal(page.status, 200, "the page while 400 sockets reconnect");
+      assert.equal(entry.body, JSON.stringify(entered), "the entry while 400 sockets reconnect");
+      assert.match(fs.readFileSync(path.join(folder, "crowd.txt"), "latin1"), /^&n1=Anna&p1=5&/);
+      return `the page ${page.status} and the entry in ${took} ms while ${open} sockets were open; ` +
+        `${ended} of theirs ended meanwhile`;
+    })],
   ["idle connections: the page gets in again once they time out", (shared) => ownServer(shared, async (s) => {
     const idle = [];
     for (let i = 0; i < 80; i++) {
@@ -442,8 +490,8 @@ function connects(host, port) {
   });
 }
 
-// --open with a stand-in for xdg-open that records what it was given and
-// which signals it was started with held back.
+// --open with a stand-in for xdg-open that records what it was given, which
+// signals it was started with held back and which descriptors it inherited.
 async function openTheBrowser() {
   const bin = path.join(root, "bin");
   const runtime = path.join(root, "runtime");
@@ -455,13 +503,17 @@ async function openTheBrowser() {
   // a starter that hands the page to a running browser may, or fails with a
   // word on its output, as the environment says.
   fs.writeFileSync(path.join(bin, "xdg-open"), `#!/usr/bin/perl
+opendir(my $fds, "/proc/self/fd") or die;
+my $inherited = join("", map { "inherited " . readlink("/proc/self/fd/$_") . "\\n" }
+  grep { /^\\d+$/ && $_ > 2 && readlink("/proc/self/fd/$_") !~ m{^/proc/\\d+/fd$} } readdir($fds));
+closedir($fds);
 open(my $status, "<", "/proc/self/status") or die;
 my $signals = join("", grep { /^Sig(Blk|Ign):/ } <$status>);
 open(my $page, "<", $ARGV[0]) or die;
 my $text = do { local $/; <$page> };
 open(my $out, ">", ${JSON.stringify(record + ".part")}) or die;
-printf $out "args %s\\n%spid %d\\noutput %s\\nmode %o\\n%s", join(" ", @ARGV), $signals, $$,
-  readlink("/proc/self/fd/1"), (stat($ARGV[0]))[2] & 0777, $text;
+printf $out "args %s\\n%spid %d\\noutput %s\\nmode %o\\n%s%s", join(" ", @ARGV), $signals, $$,
+  readlink("/proc/self/fd/1"), (stat($ARGV[0]))[2] & 0777, $inherited, $text;
 close($out);
 rename(${JSON.stringify(record + ".part")}, ${JSON.stringify(record)}) or die;
 if ($ENV{STARTER_FAILS}) {
@@ -507,6 +559,9 @@ async function openAndCheck(env, record, tables, waitFor, leftovers) {
     assert.equal((ignored >> (number - 1n)) & 1n, 0n, `the browser starts with ${name} ignored`);
   }
   assert.doesNotMatch(said, /^output pipe:/m, "the starter's output is a pipe a browser would inherit");
+  // No folder, socket or file of the server reaches the browser.
+  const inherited = [...said.matchAll(/^inherited (.*)$/gm)].map((m) => m[1]);
+  assert.deepEqual(inherited, [], "the browser inherited descriptors of the server");
   assert.match(said, /^mode 600$/m);
   assert.ok(said.includes(s.address), "the page forwards to the address");
   // SIGTERM ends the server while the starter still runs.
@@ -527,7 +582,7 @@ async function openAndCheck(env, record, tables, waitFor, leftovers) {
   await failing.stop();
   assert.equal(failing.stderr(), tables + "scores-web: no browser opened: xdg-open failed: " +
     "xdg-open: no method available for opening the page; open the address above\n");
-  return `xdg-open got ${page}, mode 600, no signal held back or ignored, its output no pipe; ` +
+  return `xdg-open got ${page}, mode 600, no signal held back or ignored, no descriptor but 0 to 2, its output no pipe; ` +
     "SIGTERM ended the server while it still ran; a failing one told in one line";
 }
 

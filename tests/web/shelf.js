@@ -54,7 +54,8 @@ async function visit(shelf) {
 
 // A click on the game's link: its origin, as {port, secret}, or the answer.
 async function click(shelf, name) {
-  const answer = await request(shelf, "GET", `/${shelf.secret}/.scores-web/play/${encodeURIComponent(name)}`);
+  const answer = await request(shelf, "GET", `/${shelf.secret}/.scores-web/play/${encodeURIComponent(name)}`,
+    { headers: { "Sec-Fetch-Site": "same-origin" } });
   if (answer.status !== 303) return { answer };
   const url = new URL(answer.headers.location);
   return { port: Number(url.port), secret: url.pathname.split("/")[1] };

@@ -98,6 +98,7 @@ BatchCalls ReadBatch(std::string_view content) {
       case Kind::kNothing: break;
     }
   }
+  if (result.calls.size() > kMostBatchCalls) return BatchCalls{.calls = {}, .too_many = true};
   return result;
 }
 

@@ -21,6 +21,9 @@ namespace scores::web {
 inline constexpr std::string_view kBatchFolder = "fscommand";
 // Larger files are no batch file of this kind.
 inline constexpr std::size_t kBatchLimit = 64 * 1024;
+// Calls a batch file may carry: a game saves a few tables at a time, and each
+// call may wait seconds for a lock while the game's other commands wait.
+inline constexpr std::size_t kMostBatchCalls = 100;
 
 // The file name where the exec text is a bare name (no folder) ending in
 // ".bat" or ".cmd" in any case; nothing otherwise.
@@ -34,6 +37,7 @@ struct BatchLine {
 struct BatchCalls {
   std::vector<ExecCommand> calls;    // in order, up to an exit
   std::optional<BatchLine> refused;  // the first line that refuses the whole file; then no calls
+  bool too_many = false;             // more than kMostBatchCalls calls to run: the whole file is refused
 };
 
 // The calls of a batch file's content. A line may be blank, "echo off",
@@ -41,7 +45,8 @@ struct BatchCalls {
 // comment ("rem", "::"), or one call of this program split as the Windows
 // program splits its command line. A line that holds "%", "^", "&", "|",
 // "<", ">", a control character or a byte beyond ASCII, or anything else,
-// refuses the whole file.
+// refuses the whole file; so do more than kMostBatchCalls calls before an
+// exit.
 BatchCalls ReadBatch(std::string_view content);
 
 }  // namespace scores::web

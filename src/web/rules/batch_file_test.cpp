@@ -7,8 +7,10 @@
 namespace scores::web {
 namespace {
 
-// The calls as "command table operand..." texts, or "refused at N: TEXT".
+// The calls as "command table operand..." texts, or "refused at N: TEXT",
+// or "too many".
 std::vector<std::string> Described(const BatchCalls& batch) {
+  if (batch.too_many) return {"too many"};
   if (batch.refused) return {"refused at " + std::to_string(batch.refused->number) + ": " + batch.refused->text};
   std::vector<std::string> calls;
   for (const ExecCommand& call : batch.calls) {
@@ -83,6 +85,23 @@ TEST(ReadBatch, RefusesTheWholeFileForOneLine) {
   const BatchCalls long_line = ReadBatch("start " + std::string(200, 'x'));
   ASSERT_TRUE(long_line.refused);
   EXPECT_EQ(long_line.refused->text, "start " + std::string(74, 'x') + "...");
+}
+
+// A file of more calls than a game makes at a time would hold the game's
+// other commands back for minutes: it runs none of them.
+TEST(ReadBatch, AtMostAHundredCalls) {
+  const auto calls = [](std::size_t count, const std::string& after = "") {
+    std::string content = "@echo off\r\n";
+    for (std::size_t i = 0; i < count; ++i) content += "scores hs_reset t" + std::to_string(i) + ".txt\r\n";
+    return content + after;
+  };
+  EXPECT_EQ(Described(ReadBatch(calls(kMostBatchCalls))).size(), kMostBatchCalls);
+  EXPECT_EQ(Described(ReadBatch(calls(kMostBatchCalls + 1))), std::vector<std::string>{"too many"});
+  // Calls after an exit never run, and do not count.
+  EXPECT_EQ(Described(ReadBatch(calls(kMostBatchCalls, "exit\r\nscores hs_reset x.txt\r\n"))).size(), kMostBatchCalls);
+  // A harmful line is named, however many calls there are.
+  EXPECT_EQ(Described(ReadBatch(calls(2 * kMostBatchCalls, "cd ..\r\n"))),
+            std::vector<std::string>{"refused at 202: cd .."});
 }
 
 TEST(BatchFileName, OnlyABareNameEndingInBatOrCmd) {

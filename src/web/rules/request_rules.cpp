@@ -36,6 +36,26 @@ std::optional<std::string_view> PathUnderSecret(std::string_view path, std::stri
   return path.substr(end + 1);
 }
 
+HeadNames LookAtHeadNames(const std::vector<std::string>& names) {
+  int lengths = 0;
+  int transfer_codings = 0;
+  int once[3] = {};
+  HeadNames seen;
+  for (const std::string& name : names) {
+    const std::string lower = AsciiLower(name);
+    if (lower.find_first_of(" \t") != std::string::npos) seen.malformed = true;
+    lengths += lower == "content-length";
+    transfer_codings += lower == "transfer-encoding";
+    for (int i = 0; const char* may_come_once : {"host", "origin", "sec-fetch-site"})
+      once[i++] += lower == may_come_once;
+  }
+  seen.malformed = seen.malformed || lengths > 1 || (lengths > 0 && transfer_codings > 0);
+  seen.repeats_one_that_may_come_once = once[0] > 1 || once[1] > 1 || once[2] > 1;
+  return seen;
+}
+
+bool StartAllowed(std::string_view fetch_site) { return fetch_site == "same-origin" || fetch_site == "none"; }
+
 std::size_t LongestBody(std::string_view path) {
   constexpr std::size_t kCommand = 64 * 1024;
   const std::string save = "/" + std::string(kOwnFolder) + "save/";

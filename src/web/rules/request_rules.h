@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "web/rules/exchange.h"
 
@@ -28,6 +29,25 @@ std::optional<std::string_view> PathUnderSecret(std::string_view path, std::stri
 
 // Whether the texts are equal, in time that depends on their lengths only.
 bool SameSecret(std::string_view a, std::string_view b);
+
+// What the names of a request's headers (in any case, as they came) say of
+// it. A head a strict server refuses (400, nothing runs), since a proxy or a
+// browser may read it otherwise than this server does: Content-Length twice,
+// Content-Length with Transfer-Encoding, or a name with a blank or a tab in
+// it (before its colon), which the HTTP library keeps as part of the name.
+// And whether Host, Origin or Sec-Fetch-Site came more than once: the
+// library's lookup gives the first, a proxy or a browser might take another.
+struct HeadNames {
+  bool malformed = false;
+  bool repeats_one_that_may_come_once = false;
+};
+HeadNames LookAtHeadNames(const std::vector<std::string>& names);
+
+// Whether a request may start something (a shelf's game): only one its own
+// page made (Sec-Fetch-Site "same-origin") or the user typed or bookmarked
+// ("none"), never one another page makes a browser send (an image or a link
+// on another origin).
+bool StartAllowed(std::string_view fetch_site);
 
 // The longest body the server takes for a request of the path (as the
 // client named it): a save's where the page hands one on, else what a

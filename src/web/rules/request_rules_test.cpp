@@ -80,5 +80,32 @@ TEST(SameSecret, EqualTextsOnly) {
   EXPECT_FALSE(SameSecret(std::string_view("a\0c", 3), "abc"));
 }
 
+// What the names of a request's headers say of it.
+TEST(LookAtHeadNames, RefusesWhatAStrictServerRefuses) {
+  struct Case {
+    std::vector<std::string> names;
+    bool malformed;
+    bool repeats;
+  };
+  const Case cases[] = {
+      {{"Host", "Origin", "Sec-Fetch-Site", "Content-Length", "Content-Type"}, false, false},
+      {{"Host", "Content-Length", "content-length"}, true, false},
+      {{"Host", "Content-Length", "Transfer-Encoding"}, true, false},
+      {{"Host", "Transfer-Encoding"}, false, false},  // chunked alone: the library reads it
+      {{"Host", "Sec-Fetch-Site", "Sec-Fetch-Site "}, true, false},
+      {{"Host", "X\tY"}, true, false},
+      {{"Host", "host"}, false, true},
+      {{"Host", "Origin", "ORIGIN"}, false, true},
+      {{"Host", "Sec-Fetch-Site", "sec-fetch-site"}, false, true},
+      {{"Host", "Sec-Fetch-Mode", "Sec-Fetch-Dest"}, false, false},
+      {{}, false, false},
+  };
+  for (const Case& c : cases) {
+    const HeadNames seen = LookAtHeadNames(c.names);
+    EXPECT_EQ(seen.malformed, c.malformed) << testing::PrintToString(c.names);
+    EXPECT_EQ(seen.repeats_one_that_may_come_once, c.repeats) << testing::PrintToString(c.names);
+  }
+}
+
 }  // namespace
 }  // namespace scores::web

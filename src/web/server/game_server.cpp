@@ -38,7 +38,8 @@ ServedGame ServeGame(HttpServer& server, MovieSource movie, std::shared_ptr<cons
       .saves_of = movie.folder,
       .projector = movie.carried ? std::optional<std::string>(movie.projector) : std::nullopt,
   });
-  ServedGame game{"http://127.0.0.1:" + std::to_string(listening) + "/" + site->secret() + "/", movie.folder};
+  ServedGame game{"http://127.0.0.1:" + std::to_string(listening) + "/" + site->secret() + "/",
+                  site->KeptFolder().value_or(movie.folder)};
   server.Serve(socket->Release(), [site](const Request& request) { return site->Answer(request); });
   return game;
 }

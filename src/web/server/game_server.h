@@ -16,7 +16,7 @@ namespace scores::web {
 
 struct ServedGame {
   std::string address;  // the page's, http://127.0.0.1:PORT/SECRET/
-  std::string folder;   // the folder that holds the game's tables
+  std::string folder;   // the folder that holds the game's tables: its own, or where they are kept
 };
 
 // Listens on 127.0.0.1 at the port (0: a free one) and serves the movie with

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "common/ascii_case.h"
 #include "common/error.h"
@@ -21,7 +22,7 @@
 namespace scores::web {
 namespace {
 
-constexpr unsigned kHeaderMemory = 32 * 1024;  // request line and headers
+constexpr unsigned kHeaderMemory = 32 * 1024;  // request line and headers (kMostConnections says it too)
 constexpr unsigned kIdleSeconds = 10;
 // The library's own limit lies this far above the server's, which the
 // acceptor keeps: the library never reaches it.
@@ -30,21 +31,15 @@ constexpr std::chrono::seconds kLastAnswersTime{2};
 constexpr std::chrono::milliseconds kSweepPeriod{250};  // how late an overdue connection may be cut
 constexpr std::size_t kFileBlock = 64 * 1024;           // a served file is read in parts of this size
 
-// Whether Host, Origin or Sec-Fetch-Site comes more than once: the library's
-// lookup gives the first, a proxy or a browser might take another.
-bool RepeatsAHeader(MHD_Connection* connection) {
-  int counts[3] = {};
-  const MHD_KeyValueIterator count = [](void* cls, MHD_ValueKind, const char* key, const char*) -> MHD_Result {
-    int* seen = static_cast<int*>(cls);
-    const std::string name = AsciiLower(key);
-    for (int i = 0; const char* once : {"host", "origin", "sec-fetch-site"}) {
-      if (name == once) ++seen[i];
-      ++i;
-    }
+// The names of the request's headers, as they came.
+std::vector<std::string> HeaderNames(MHD_Connection* connection) {
+  std::vector<std::string> names;
+  const MHD_KeyValueIterator add = [](void* cls, MHD_ValueKind, const char* key, const char*) -> MHD_Result {
+    static_cast<std::vector<std::string>*>(cls)->emplace_back(key);
     return MHD_YES;
   };
-  MHD_get_connection_values(connection, MHD_HEADER_KIND, count, counts);
-  return counts[0] > 1 || counts[1] > 1 || counts[2] > 1;
+  MHD_get_connection_values(connection, MHD_HEADER_KIND, add, &names);
+  return names;
 }
 
 std::string Header(MHD_Connection* connection, const char* name) {
@@ -124,6 +119,7 @@ struct HttpServer::Pending {
   std::size_t longest = 0;  // what the body may hold
   bool too_long = false;
   bool command = false;  // handed to the queue
+  bool repeated_header = false;
   std::optional<Response> answer;
 };
 
@@ -209,7 +205,7 @@ void HttpServer::Accept() {
 HttpServer::HttpServer()
     : log_(LibraryLog::Clock::now, [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }),
       deadlines_(HeadDeadlines::Clock::now, platform::ShutDownSocket),
-      sweeper_(kSweepPeriod, [this] { deadlines_.Sweep(); }) {
+      sweeper_(kSweepPeriod, [this] { deadlines_.Sweep(connections_ > kMostConnections / 4 * 3); }) {
   const MHD_AccessHandlerCallback handle = [](void* cls, MHD_Connection* connection, const char* url,
                                               const char* method, const char*, const char* upload_data,
                                               std::size_t* upload_data_size, void** state) -> MHD_Result {
@@ -223,6 +219,12 @@ HttpServer::HttpServer()
         return Queue(connection, Refusal(404, "Not found.\n"));
       }
       auto pending = std::make_unique<Pending>();
+      const HeadNames names = LookAtHeadNames(HeaderNames(connection));
+      pending->repeated_header = names.repeats_one_that_may_come_once;
+      if (names.malformed) {
+        *state = pending.release();
+        return Queue(connection, Refusal(400, "The request's head is malformed.\n"));
+      }
       // A body announced too long is refused before any of it is read.
       const std::string length = Header(connection, MHD_HTTP_HEADER_CONTENT_LENGTH);
       pending->longest = LongestBody(url);
@@ -256,7 +258,7 @@ HttpServer::HttpServer()
         .fetch_site = Header(connection, "Sec-Fetch-Site"),
         .body = std::move(pending.body),
         .fetch_mode = Header(connection, "Sec-Fetch-Mode"),
-        .repeated_header = RepeatsAHeader(connection),
+        .repeated_header = pending.repeated_header,
     };
     try {
       Response response = site->answer(request);
@@ -303,6 +305,12 @@ HttpServer::HttpServer()
     std::memcpy(text, decoded.c_str(), decoded.size() + 1);
     return decoded.size();
   };
+  // The request line is in: the request has started.
+  using LineIn = void* (*)(void*, const char*, MHD_Connection*);
+  const LineIn line_in = [](void* cls, const char*, MHD_Connection* connection) -> void* {
+    static_cast<HttpServer*>(cls)->deadlines_.LineIn(connection);
+    return nullptr;  // the request's state, made at the handler's first call
+  };
   const MHD_LogCallback log = [](void* cls, const char* format, va_list arguments) {
     std::array<char, 512> text{};  // longer messages are cut: a line says enough
     std::vsnprintf(text.data(), text.size(), format, arguments);
@@ -318,7 +326,8 @@ HttpServer::HttpServer()
                              static_cast<std::size_t>(kHeaderMemory), MHD_OPTION_CONNECTION_LIMIT,
                              kMostConnections + kLibraryLimitAbove, MHD_OPTION_CONNECTION_TIMEOUT, kIdleSeconds,
                              MHD_OPTION_NOTIFY_COMPLETED, completed, this, MHD_OPTION_NOTIFY_CONNECTION, notify, this,
-                             MHD_OPTION_UNESCAPE_CALLBACK, unescape, nullptr, MHD_OPTION_END);
+                             MHD_OPTION_UNESCAPE_CALLBACK, unescape, nullptr, MHD_OPTION_URI_LOG_CALLBACK, line_in,
+                             this, MHD_OPTION_END);
   if (daemon_ == nullptr) throw Error(kOwnCheck, "the HTTP server did not start");
   acceptor_ = std::thread([this] { Accept(); });
 }

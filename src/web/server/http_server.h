@@ -34,13 +34,16 @@ struct MHD_Daemon;
 
 namespace scores::web {
 
-// Every site's connections together: a browser keeps about six open to each
-// page it shows.
-inline constexpr unsigned kMostConnections = 64;
-// The descriptors a server of many sites keeps free for its connections, a
-// file each may be served, and a command's few: a site more is served only
-// where these are left, so that the games already open play on.
-inline constexpr std::size_t kDescriptorsKept = 2 * kMostConnections + 32;
+// Every site's connections together. A browser keeps about six open to each
+// page it shows; the rest is room for a local user's sockets that connect
+// and wait, which are cut sooner once three quarters of it is taken. Each
+// costs a descriptor (two while a file is served to it) and at most the
+// library's memory for a head (kHeaderMemory, 32 KiB): 1,024 of them 32 MiB.
+inline constexpr unsigned kMostConnections = 1024;
+// The descriptors a shelf keeps free for the connections of the games it
+// has open (a page keeps about six, and a file may be served to each) and a
+// command's few: a game more is opened only where these are left.
+inline constexpr std::size_t kDescriptorsKept = 160;
 
 class HttpServer {
  public:
@@ -78,13 +81,13 @@ class HttpServer {
 
   std::mutex sites_mutex_;
   std::map<std::uint16_t, std::unique_ptr<Served>> sites_;  // by port; first: goes after the daemon has stopped
+  std::atomic<unsigned> connections_{0};  // handed to the daemon and not yet closed; before the sweeper, which reads it
   LibraryLog log_;
   HeadDeadlines deadlines_;
   Ticker sweeper_;  // sweeps the deadlines
   std::mutex commands_mutex_;
   std::condition_variable commands_answered_;
-  int open_commands_ = 0;                 // handed to a queue, their answers not yet sent
-  std::atomic<unsigned> connections_{0};  // handed to the daemon and not yet closed
+  int open_commands_ = 0;  // handed to a queue, their answers not yet sent
   MHD_Daemon* daemon_ = nullptr;
   CommandQueue commands_;  // after the daemon: stopped first, while the connections are still there
   platform::Listeners listeners_;

@@ -67,6 +67,10 @@ ExecOutcome RunBatch(const std::string& name, const ExecPlace& place) {
     return NotCarriedOut("Das Spiel wollte " + shown + " ausführen; die Datei ist zu groß, darum lief nichts davon.");
   }
   BatchCalls batch = ReadBatch(*content);
+  if (batch.too_many) {
+    return NotCarriedOut("Das Spiel wollte " + shown + " ausführen; die Datei enthält mehr als " +
+                         std::to_string(kMostBatchCalls) + " Aufrufe, darum lief nichts davon.");
+  }
   if (batch.refused) {
     return NotCarriedOut("Das Spiel wollte " + shown + " ausführen. Zeile " + std::to_string(batch.refused->number) +
                          " („" + batch.refused->text +

@@ -2,15 +2,43 @@
 
 #include <cstdint>
 
+#include "common/ascii_case.h"
 #include "common/error.h"
 #include "platform/web_platform.h"
+#include "scores/table_text.h"
 
 namespace scores::web {
 namespace {
 
-// A table far beyond any that the program writes (100 rows) is copied no
-// further: it fails as a line that does not fit in memory does.
-constexpr std::uint64_t kLargestShipped = 16 * 1024 * 1024;
+// The largest table a load can read whole: a hundred lines of the longest
+// line a load holds, and their ends. A larger file is copied no further.
+constexpr std::uint64_t kLargestShipped = 101ull * 1024 * 1024;
+// What is read of a shipped file at a time while it is checked.
+constexpr std::size_t kPart = 64 * 1024;
+
+// config.dat is read as pieces, not lines: a line of it may be longer than
+// a table's.
+bool IsSettings(const std::string& file) {
+  const std::size_t slash = file.find_last_of("/\\");
+  return AsciiLower(file.substr(slash == std::string::npos ? 0 : slash + 1)) == "config.dat";
+}
+
+// The shipped file's content, checked as a load checks it: a table with a
+// line a load cannot hold (a sparse file of zeros) raises that load's error,
+// and nothing of it is copied.
+std::string ShippedContent(const platform::ReadableFile& shipped, bool settings) {
+  if (shipped.Size() > kLargestShipped) throw OutOfMemoryError();
+  if (!settings) {
+    TableTextReader lines;
+    std::string part(kPart, '\0');
+    for (std::uint64_t at = 0; at < shipped.Size();) {
+      const std::size_t got = shipped.ReadAt(at, part.data(), part.size());
+      if (got == 0 || !lines.Take(std::string_view(part.data(), got))) break;
+      at += got;
+    }
+  }
+  return shipped.ReadStart(static_cast<std::size_t>(kLargestShipped));
+}
 
 bool Holds(const platform::Folder& folder, const std::string& file) {
   try {
@@ -40,6 +68,12 @@ std::optional<platform::Folder> KeptTables::Existing() {
   return kept_->Again();
 }
 
+std::optional<std::string> KeptTables::Where() {
+  if (!path_) return std::nullopt;
+  if (Existing() || !platform::CanWrite(game_, "")) return path_;
+  return std::nullopt;
+}
+
 platform::Folder KeptTables::FolderFor(const std::string& file) {
   if (!path_ || file.empty()) return game_.Again();
   if (std::optional<platform::Folder> kept = Existing(); kept && Holds(*kept, file)) {
@@ -60,9 +94,7 @@ platform::Folder KeptTables::FolderFor(const std::string& file) {
 void KeptTables::CopyShipped(const platform::Folder& kept, const std::string& file) const {
   std::string content;
   try {
-    const platform::ReadableFile shipped(game_, file);
-    if (shipped.Size() > kLargestShipped) throw OutOfMemoryError();
-    content = shipped.ReadStart(static_cast<std::size_t>(kLargestShipped));
+    content = ShippedContent(platform::ReadableFile(game_, file), IsSettings(file));
   } catch (const Error& error) {
     if (error.number() == kFileNotFound) return;  // nothing shipped: the command starts afresh
     throw;

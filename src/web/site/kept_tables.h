@@ -34,6 +34,11 @@ class KeptTables {
   // The kept folder where it exists, for a load to look in first.
   std::optional<platform::Folder> Existing();
 
+  // Where the game's tables go, as far as can be told before a command
+  // names one: the kept folder's path where it exists or the game's folder
+  // cannot be written; nothing where they go into the game's folder.
+  std::optional<std::string> Where();
+
   // The kept folder's path, once: after the first command of this run that
   // was carried out there.
   std::optional<std::string> TakeNews();

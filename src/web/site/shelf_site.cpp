@@ -29,7 +29,10 @@ Response ShelfSite::Answer(const Request& request) {
       return later;
     }
     if (rest == own + "shelf.css") return TextAnswer(200, "text/css; charset=utf-8", std::string(ShelfStyle()));
-    if (const std::string play = own + "play/"; rest.starts_with(play)) return Play(rest.substr(play.size()));
+    if (const std::string play = own + "play/"; rest.starts_with(play)) {
+      if (!StartAllowed(request.fetch_site)) return StatusAnswer(403, "Only the shelf's own page starts a game.");
+      return Play(rest.substr(play.size()));
+    }
     return StatusAnswer(404, "Not found.");
   }();
   AddCommonHeaders(response, request, false);

@@ -27,6 +27,13 @@ Request Get(const std::string& path) {
   return request;
 }
 
+// A click on the shelf's own page.
+Request Click(const std::string& path) {
+  Request request = Get(path);
+  request.fetch_site = "same-origin";
+  return request;
+}
+
 // The answer once what it leaves to be done later (a visit's scan) is done.
 Response Done(Response response) { return response.command ? response.command() : response; }
 
@@ -51,10 +58,10 @@ TEST(ShelfSite, AVisitDuringAScanGetsThatScan) {
   Response during = site.Answer(Get(""));  // came before the first scan ended
   EXPECT_NE(Done(first).body.find("one.swf</a>"), std::string::npos);
   std::ofstream(scratch.path() / "two.swf", std::ios::binary) << "FWS\x05";
-  EXPECT_EQ(site.Answer(Get(".scores-web/play/two.swf")).status, 404);  // not in the last scan
+  EXPECT_EQ(site.Answer(Click(".scores-web/play/two.swf")).status, 404);  // not in the last scan
   EXPECT_EQ(Done(during).body.find("two.swf</a>"), std::string::npos);
   EXPECT_NE(Done(site.Answer(Get(""))).body.find("two.swf</a>"), std::string::npos);
-  EXPECT_EQ(site.Answer(Get(".scores-web/play/two.swf")).status, 303);
+  EXPECT_EQ(site.Answer(Click(".scores-web/play/two.swf")).status, 303);
 }
 
 TEST(ShelfSite, ListsTheGamesAfreshAndLeadsToEachOnesOwnServer) {
@@ -88,22 +95,22 @@ TEST(ShelfSite, ListsTheGamesAfreshAndLeadsToEachOnesOwnServer) {
   std::ofstream(shelf / "many.swf", std::ios::binary) << "FWS\x06";
   EXPECT_NE(Done(site.Answer(Get(""))).body.find("broken.swf</a><span class=\"about\">Flash 6"), std::string::npos);
 
-  const Response play = site.Answer(Get(".scores-web/play/a/one.swf"));
+  const Response play = site.Answer(Click(".scores-web/play/a/one.swf"));
   EXPECT_EQ(play.status, 303);
   EXPECT_EQ(HeaderOf(play, "Location"), "http://127.0.0.1:9000/feedfeed/");
   EXPECT_EQ(opened, std::vector<std::string>{"a/one.swf"});
-  const Response broken = site.Answer(Get(".scores-web/play/broken.swf"));
+  const Response broken = site.Answer(Click(".scores-web/play/broken.swf"));
   EXPECT_EQ(broken.status, 500);
   EXPECT_NE(broken.body.find("Das Spiel lässt sich nicht starten: the movie cannot be read"), std::string::npos);
   // Out of descriptors: a sentence for the player, and the list stays.
-  const Response many = site.Answer(Get(".scores-web/play/many.swf"));
+  const Response many = site.Answer(Click(".scores-web/play/many.swf"));
   EXPECT_EQ(many.status, 503);
   EXPECT_NE(many.body.find("<p class=\"notice\">Zu viele Spiele sind offen"), std::string::npos) << many.body;
   EXPECT_NE(many.body.find("a/one.swf</a>"), std::string::npos);
   EXPECT_EQ(many.body.find("kein Spiel"), std::string::npos);
   // A game gone since the list was made is no longer played.
   fs::remove(shelf / "a" / "one.swf");
-  EXPECT_EQ(site.Answer(Get(".scores-web/play/a/one.swf")).status, 404);
+  EXPECT_EQ(site.Answer(Click(".scores-web/play/a/one.swf")).status, 404);
 
   struct Case {
     Request request;
@@ -115,11 +122,22 @@ TEST(ShelfSite, ListsTheGamesAfreshAndLeadsToEachOnesOwnServer) {
   post.method = "POST";
   Request no_secret = Get("");
   no_secret.path = "/";
+  // Only the shelf's own page (or the player, typing) starts a game: not an
+  // image or a link on another page.
+  Request typed = Click(".scores-web/play/a/one.swf");
+  typed.fetch_site = "none";
+  Request from_elsewhere = typed;
+  from_elsewhere.fetch_site = "cross-site";
+  Request from_a_sibling = typed;
+  from_a_sibling.fetch_site = "same-site";
   const Case cases[] = {
+      {from_elsewhere, 403},
+      {from_a_sibling, 403},
+      {Get(".scores-web/play/a/one.swf"), 403},
       {Get("a/one.swf"), 404},  // no game's file on the shelf's origin
       {Get(".scores-web/exec"), 404},
-      {Get(".scores-web/play/missing.swf"), 404},
-      {Get(".scores-web/play/../a/one.swf"), 404},
+      {Click(".scores-web/play/missing.swf"), 404},
+      {Click(".scores-web/play/../a/one.swf"), 404},
       {Get(".scores-web/shelf.css"), 200},
       {other_host, 403},
       {post, 405},

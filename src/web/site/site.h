@@ -53,6 +53,9 @@ class Site {
   // kept folder.
   Response Answer(const Request& request);
   const std::string& secret() const { return setup_.secret; }
+  // Where the game's tables go, as far as can be told before its first
+  // command: its kept folder, or nothing (the movie's folder).
+  std::optional<std::string> KeptFolder() { return kept_.Where(); }
 
   // Where a refused exec is told (one line each); standard error by default.
   void set_log(std::function<void(const std::string&)> log) { log_ = std::move(log); }

@@ -276,6 +276,31 @@ TEST_F(SiteForFolder, KeepsTheTablesOfAFolderThatCannotBeWritten) {
   EXPECT_FALSE(fs::exists(kept / "new.txt"));
 }
 
+// What a read-only game's command names is resolved as the command resolves
+// it before a kept folder is made, and a shipped table is copied only where
+// a load could read it: a sparse file of zeros would fill the player's home
+// and then fail every load.
+TEST_F(SiteForFolder, AKeptCopyIsMadeOnlyOfWhatALoadReads) {
+  const fs::path movie = root_ / "movie";
+  const fs::path kept = root_ / "data" / "scores-web" / "0123abcd";
+  std::filesystem::resize_file((Write(movie / "sparse.txt", ""), movie / "sparse.txt"), 16 * 1024 * 1024);
+  ReadOnlyFolder read_only(movie);
+  ASSERT_EQ(read_only.failure(), "");
+  SiteSetup setup = MovieSetup();
+  setup.kept_folder = kept.string();
+  Site site(std::move(setup));
+  site.set_log([](const std::string&) {});
+  const auto run = [&](const std::string& exec) { return CarriedOut(site.Answer(Command(exec))).body; };
+  EXPECT_NE(run("scores.exe\ths_eintrag\tsub/../t.txt\tAnna\t5").find("\"dialogs\":[]"), std::string::npos);
+  EXPECT_NE(Read(kept / "t.txt").find("&n1=Anna&p1=5&"), std::string::npos);
+  EXPECT_NE(run("scores.exe\ths_eintrag\tsparse.txt\tAnna\t5").find("Zu wenig Arbeitsspeicher."), std::string::npos);
+  EXPECT_FALSE(fs::exists(kept / "sparse.txt"));
+  // Nothing climbs out of the kept folder either.
+  EXPECT_NE(run("scores.exe\ths_eintrag\tsub/../../t.txt\tAnna\t5").find("Dateizugriff verweigert."),
+            std::string::npos);
+  EXPECT_FALSE(fs::exists(kept.parent_path() / "t.txt"));
+}
+
 // A projector's movie is served out of the projector file, at its place.
 TEST_F(SiteForFolder, ServesAProjectorsMovieOutOfItsFile) {
   const std::string movie = "FWS\x05 from the projector";
