@@ -190,6 +190,26 @@ async function outOfDescriptors() {
   }, { limit: 250 });
 }
 
+// An image or a link on another page makes the browser ask for a play link
+// too: it starts nothing.
+async function playFromElsewhere() {
+  const folder = fresh("elsewhere");
+  game(path.join(folder, "one.swf"));
+  return withShelf(folder, async (shelf) => {
+    await visit(shelf);
+    const said = [];
+    for (const site of ["cross-site", "same-site", null]) {
+      const answer = await request(shelf, "GET", `/${shelf.secret}/.scores-web/play/one.swf`,
+        { headers: { "Sec-Fetch-Site": site } });
+      assert.equal(answer.status, 403, `Sec-Fetch-Site ${site}`);
+      said.push(`${site ?? "none sent"} ${answer.status}`);
+    }
+    assert.ok(!shelf.stderr().includes("plays on an origin of its own"), shelf.stderr());
+    assert.ok((await click(shelf, "one.swf")).port, "the shelf's own page starts it");
+    return `${said.join(", ")}; no game started; from the shelf's own page it starts`;
+  });
+}
+
 async function main() {
   let failed = 0;
   for (const [name, run] of [
@@ -197,6 +217,7 @@ async function main() {
     ["400 games opened", fourHundredGames],
     ["a link to / in the shelf", linkToRoot],
     ["a descriptor limit reached", outOfDescriptors],
+    ["a play link asked for by another page", playFromElsewhere],
   ]) {
     try {
       console.log(`ok   ${name}: ${await run()}`);
