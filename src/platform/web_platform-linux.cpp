@@ -247,7 +247,12 @@ void WatchStarter(pid_t child, int out) {
   int status = 0;
   while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+  // xdg-open ends 3 where it found no browser to start: its own words then
+  // name the tools it tried, which say nothing to a player.
+  constexpr int kNoBrowser = 3;
+  if (WIFEXITED(status) && WEXITSTATUS(status) == kNoBrowser) {
+    std::fprintf(stderr, "scores-web: no browser found: open the address above yourself\n");
+  } else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
     char said[512] = {};
     const ssize_t got = out >= 0 ? ::pread(out, said, sizeof said - 1, 0) : 0;
     std::string line(said, got > 0 ? static_cast<std::size_t>(got) : 0);

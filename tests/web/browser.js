@@ -82,8 +82,9 @@ async function play(browser, address, { via = null } = {}) {
     return box.hidden ? null : box.textContent;
   });
   const url = tab.url();
+  const title = await tab.title();
   await tab.close();
-  return { seen, commands, dialog, notice, failures, responses, url };
+  return { seen, commands, dialog, notice, failures, responses, url, title };
 }
 
 // An 8 x 8 red JPEG, and MPEG-1 layer III frames of silence (128 kbit/s,
@@ -301,6 +302,7 @@ const cases = [
     check(folder, result) {
       assert.deepEqual(result.seen, { n1: "Anna Maria", p1: "120" });
       assert.deepEqual(fs.readdirSync(folder).sort(), ["game.exe", "highscores.txt"]);
+      assert.equal(result.title, "game.exe", "the tab is titled with the projector's name");
     },
   },
 ];

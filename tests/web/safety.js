@@ -517,8 +517,8 @@ printf $out "args %s\\n%spid %d\\noutput %s\\nmode %o\\n%s%s", join(" ", @ARGV),
 close($out);
 rename(${JSON.stringify(record + ".part")}, ${JSON.stringify(record)}) or die;
 if ($ENV{STARTER_FAILS}) {
-  print "xdg-open: no method available for opening the page\\nsecond line\\n";
-  exit 3;
+  print "xdg-open: $ENV{STARTER_SAYS}\\nsecond line\\n";
+  exit $ENV{STARTER_FAILS};
 }
 sleep 600;
 `, { mode: 0o755 });
@@ -575,13 +575,21 @@ async function openAndCheck(env, record, tables, waitFor, leftovers) {
   assert.equal(s.stderr(), tables);
   assert.ok(!fs.existsSync(page), "the page is removed at the end");
 
-  fs.rmSync(record, { force: true });
-  const failing = await start(scoresWeb, path.join(folder, "game.swf"), ["--open"], { env: { ...env, STARTER_FAILS: "1" } });
-  leftovers.push(failing.child.pid);
-  await waitFor(() => failing.stderr().includes("no browser opened"));
-  await failing.stop();
-  assert.equal(failing.stderr(), tables + "scores-web: no browser opened: xdg-open failed: " +
-    "xdg-open: no method available for opening the page; open the address above\n");
+  // xdg-open finds no browser (it ends 3): plain words; it fails otherwise:
+  // its own first line, the only clue.
+  for (const [code, says, told] of [
+    ["3", "no method available for opening the page", "no browser found: open the address above yourself"],
+    ["4", "the browser could not start", "no browser opened: xdg-open failed: xdg-open: the browser could not start; " +
+      "open the address above"],
+  ]) {
+    fs.rmSync(record, { force: true });
+    const failing = await start(scoresWeb, path.join(folder, "game.swf"), ["--open"],
+      { env: { ...env, STARTER_FAILS: code, STARTER_SAYS: says } });
+    leftovers.push(failing.child.pid);
+    await waitFor(() => failing.stderr().includes("no browser"));
+    await failing.stop();
+    assert.equal(failing.stderr(), `${tables}scores-web: ${told}\n`);
+  }
   return `xdg-open got ${page}, mode 600, no signal held back or ignored, no descriptor but 0 to 2, its output no pipe; ` +
     "SIGTERM ended the server while it still ran; a failing one told in one line";
 }

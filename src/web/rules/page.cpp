@@ -15,12 +15,12 @@ std::string Replaced(std::string text, std::string_view mark, std::string_view v
 
 }  // namespace
 
-std::string PageHtml(std::string_view movie_name) {
+std::string PageHtml(std::string_view movie_name, std::string_view title) {
   // The movie's address goes in percent-encoded and its name escaped: then
   // neither holds anything that HTML or the URL would read as markup.
   std::string html = Replaced(std::string(kPageHtml), "{{own}}", kOwnFolder);
   html = Replaced(std::move(html), "{{movie}}", PercentEncoded(movie_name));
-  return Replaced(std::move(html), "{{title}}", HtmlEscaped(movie_name));
+  return Replaced(std::move(html), "{{title}}", HtmlEscaped(title));
 }
 
 std::string ShelfHtml(std::string_view title, const ShelfPage& page) {

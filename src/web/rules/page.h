@@ -14,8 +14,8 @@ namespace scores::web {
 inline constexpr std::string_view kOwnFolder = ".scores-web/";
 
 // The page for the movie (its file name in the movie's folder), titled with
-// its name.
-std::string PageHtml(std::string_view movie_name);
+// the name the player knows it by (a projector's .exe name).
+std::string PageHtml(std::string_view movie_name, std::string_view title);
 
 // The shelf's page: the games, each a link that plays it, with its Flash
 // version; titled with the shelf folder's name; and what the player should

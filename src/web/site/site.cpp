@@ -46,7 +46,8 @@ Response Site::Answer(const Request& request) {
     if (std::optional<Response> refused = RefusedUnlessReading(request)) return *refused;
     if (rest.empty()) {
       page = true;
-      Response answer = TextAnswer(200, "text/html; charset=utf-8", PageHtml(setup_.movie_name));
+      Response answer = TextAnswer(200, "text/html; charset=utf-8",
+                                   PageHtml(setup_.movie_name, setup_.projector.value_or(setup_.movie_name)));
       answer.headers.emplace_back("Content-Security-Policy", std::string(PagePolicy()));
       return answer;
     }
