@@ -7,9 +7,13 @@
 
 namespace scores {
 
+// Whether a command writes its file whatever stands there, or only makes it
+// where it is missing (hs_check).
+enum class Writes { kAlways, kWhereMissing };
+
 // The folder a command reads and writes the named file in (a table's name as
 // a file name, or the settings file's).
-using OpenFolder = std::function<platform::Folder(const std::string& file)>;
+using OpenFolder = std::function<platform::Folder(const std::string& file, Writes writes)>;
 
 // Performs the one command that argument 1 names in the folder that
 // open_folder gives (called only when a command runs, since only a command

@@ -30,6 +30,7 @@
 #include "common/error.h"
 #include "common/hex.h"
 #include "platform/posix_layer.h"
+#include "platform/temp_name.h"
 #include "platform/web_platform.h"
 
 namespace scores::platform {
@@ -211,10 +212,25 @@ std::vector<FoundFolder> OtherPlayersSaveFolders(const std::vector<std::string>&
   return found;
 }
 
-Folder MakeKeptFolder(const std::string& path) {
+Folder MakeKeptFolder(const std::string& path, const std::string& game_folder) {
   FolderWalk walk = kKeptFolders;
   walk.make = true;
-  return ConfinedAt(OpenFolders(path, walk), Folder::NameCase::kAsWindows);
+  const Descriptor kept = OpenFolders(path, walk);
+  // Written whole before it appears (a file without a name, then linked),
+  // and once: a later link finds the name taken.
+  const std::string name(kKeptForName);
+  struct stat st;
+  if (::fstatat(kept.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    Descriptor note(::openat(kept.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+    if (note.get() >= 0) {
+      PosixFile file(std::move(note));
+      WriteAll(file, game_folder + "\n");
+      const std::string unnamed = "/proc/self/fd/" + std::to_string(file.fd());
+      ::linkat(AT_FDCWD, unnamed.c_str(), kept.get(), name.c_str(), AT_SYMLINK_FOLLOW);
+      file.Close();
+    }
+  }
+  return ConfinedAt(kept, Folder::NameCase::kAsWindows);
 }
 
 void MakeFoldersFor(const Folder& folder, const std::string& name) {

@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "common/error.h"
+#include "platform/temp_name.h"
 #include "platform/web_platform.h"
 #include "support/env_setting.h"
 #include "support/read_only_folder.h"
@@ -55,7 +56,7 @@ class KeptFolder : public testing::Test {
 
 TEST_F(KeptFolder, IsMadeOnFirstUseForTheUserAlone) {
   EXPECT_FALSE(OpenKeptFolder(kept_.string()));
-  const Folder made = MakeKeptFolder(kept_.string());
+  const Folder made = MakeKeptFolder(kept_.string(), "/games/one");
   for (const fs::path& folder : {kept_, kept_.parent_path(), data_}) {
     ASSERT_TRUE(fs::is_directory(folder)) << folder;
     EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all) << folder;
@@ -63,7 +64,15 @@ TEST_F(KeptFolder, IsMadeOnFirstUseForTheUserAlone) {
   LockedFile(made, "t.txt").Replace("&n1=&p1=0&d1=\r\n");
   EXPECT_TRUE(fs::exists(kept_ / "t.txt"));
   ASSERT_TRUE(OpenKeptFolder(kept_.string()));
-  MakeKeptFolder(kept_.string());  // once more: it is there
+  MakeKeptFolder(kept_.string(), "/games/other");  // once more: it is there, and still names its game
+  // It names its game, in a file no command can make, overwrite or read.
+  std::ifstream note(kept_ / std::string(kKeptForName));
+  std::string named;
+  std::getline(note, named);
+  EXPECT_EQ(named, "/games/one");
+  for (const char* name : {".scores-game.tmp", ".SCORES-GAME.TMP", "./.scores-game.tmp"}) {
+    EXPECT_EQ(ErrorOf([&] { LockedFile(made, name).Replace("x"); }), kInvalidName) << name;
+  }
 }
 
 TEST_F(KeptFolder, IsRefusedWhereALinkOrAnotherUsersFolderStandsThere) {
@@ -71,7 +80,7 @@ TEST_F(KeptFolder, IsRefusedWhereALinkOrAnotherUsersFolderStandsThere) {
   fs::create_directories(elsewhere);
   fs::create_directories(data_);
   fs::create_directory_symlink(elsewhere, data_ / "scores-web");
-  EXPECT_EQ(ErrorOf([&] { MakeKeptFolder(kept_.string()); }), 5);
+  EXPECT_EQ(ErrorOf([&] { MakeKeptFolder(kept_.string(), "/games/one"); }), 5);
   EXPECT_EQ(ErrorOf([&] { OpenKeptFolder(kept_.string()); }), 5);
   EXPECT_TRUE(fs::is_empty(elsewhere));
   fs::remove(data_ / "scores-web");
@@ -84,12 +93,12 @@ TEST_F(KeptFolder, IsRefusedWhereALinkOrAnotherUsersFolderStandsThere) {
     others = kept_;
   }
   ASSERT_TRUE(fs::is_directory(others));
-  EXPECT_EQ(ErrorOf([&] { MakeKeptFolder(others.string()); }), 5) << others;
+  EXPECT_EQ(ErrorOf([&] { MakeKeptFolder(others.string(), "/games/one"); }), 5) << others;
   EXPECT_EQ(ErrorOf([&] { OpenKeptFolder(others.string()); }), 5) << others;
 }
 
 TEST_F(KeptFolder, MakesTheFoldersOfATableNameInsideItOnly) {
-  const Folder kept = MakeKeptFolder(kept_.string());
+  const Folder kept = MakeKeptFolder(kept_.string(), "/games/one");
   MakeFoldersFor(kept, "a\\b/t.txt");
   EXPECT_TRUE(fs::is_directory(kept_ / "a" / "b"));
   EXPECT_EQ(ErrorOf([&] { MakeFoldersFor(kept, "../x/t.txt"); }), 5);

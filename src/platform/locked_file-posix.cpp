@@ -128,12 +128,12 @@ LockedFile::LockedFile(const Folder& folder, const std::string& name) : location
   for (int walk = 1;; ++walk) {
     FoundLocation found = FindLocation(folder, name);
     // A table named like a temporary file would be taken for one and removed.
-    if (IsTempFileName(found.name)) throw IoError(kInvalidName);
+    if (IsOwnFileName(found.name)) throw IoError(kInvalidName);
     LockOrThrow(found.dir.get());
     // A file made under another spelling while this run waited is the one
     // meant, where names are found whatever their case.
     if (folder.handle().rules.any_case && !found.name.empty()) found.name = SpellingNow(found);
-    if (IsTempFileName(found.name)) throw IoError(kInvalidName);
+    if (IsOwnFileName(found.name)) throw IoError(kInvalidName);
     // A link planted at the name while this run waited for the lock may lead
     // into another directory, whose lock this run must hold instead: walk
     // again (closing the directory gives its lock up).

@@ -360,7 +360,7 @@ LockedFile::LockedFile(const Folder& folder, const std::string& name) : location
   const std::wstring stored = StoredName(location_->name);
   if (IsDeviceName(stored)) throw IoError(ERROR_ACCESS_DENIED);
   // A table named like a temporary file would be taken for one and removed.
-  if (IsTempFileName(Narrow(stored, CP_UTF8))) throw IoError(ERROR_PATH_NOT_FOUND);
+  if (IsOwnFileName(Narrow(stored, CP_UTF8))) throw IoError(ERROR_PATH_NOT_FOUND);
   std::wstring directory = location_->folder.empty() ? L"." : location_->folder;
   // A folder is opened without its last separator, but for a drive's root.
   if (directory.size() > 3 && (directory.back() == L'\\' || directory.back() == L'/')) directory.pop_back();

@@ -29,4 +29,8 @@ bool IsTempFileName(std::string_view name) {
   return random.find_first_not_of(kAlphabet) == std::string_view::npos;
 }
 
+bool IsOwnFileName(std::string_view name) {
+  return name.size() >= kPrefix.size() + kSuffix.size() && name.starts_with(kPrefix) && name.ends_with(kSuffix);
+}
+
 }  // namespace scores

@@ -52,7 +52,10 @@ std::optional<std::string> KeptFolderPath(const std::string& game_folder);
 // refused with error 5 where it or "scores-web" above it is a link or not the
 // user's own.
 std::optional<Folder> OpenKeptFolder(const std::string& path);
-Folder MakeKeptFolder(const std::string& path);
+// MakeKeptFolder also writes into it, once, the file kKeptForName
+// (temp_name.h) that holds the game folder's path and a line feed, so that a
+// player looking through the kept folders sees whose tables each holds.
+Folder MakeKeptFolder(const std::string& path, const std::string& game_folder);
 // Makes the folders on the way to the name inside the confined folder (a
 // folder there in another case is taken where the folder finds any case).
 void MakeFoldersFor(const Folder& folder, const std::string& name);

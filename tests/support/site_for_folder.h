@@ -44,6 +44,7 @@ class SiteForFolder : public testing::Test {
         .movie_carried = std::nullopt,
         .coding = MovieCoding::kUtf8,
         .kept_folder = std::nullopt,
+        .folder_path = (root_ / "movie").string(),
         .saves_of = std::nullopt,
         .projector = std::nullopt};
   }

@@ -35,6 +35,7 @@ ServedGame ServeGame(HttpServer& server, MovieSource movie, std::shared_ptr<cons
       .movie_carried = movie.carried,
       .coding = movie.coding,
       .kept_folder = platform::KeptFolderPath(movie.folder),
+      .folder_path = movie.folder,
       .saves_of = movie.folder,
       .projector = movie.carried ? std::optional<std::string>(movie.projector) : std::nullopt,
   });

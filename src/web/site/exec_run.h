@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "commands/commands.h"
 #include "platform/platform.h"
 #include "web/rules/movie_text.h"
 
@@ -33,7 +34,7 @@ struct ExecPlace {
   MovieCoding coding = MovieCoding::kUtf8;  // the movie's texts are stored in it
   // The folder, confined, that a command reads and writes the named file in:
   // the movie's, or where that cannot be written, the one its tables are kept in.
-  std::function<platform::Folder(const std::string& file)> open_folder;
+  OpenFolder open_folder;
   // The content of a file of the batch folder (at most kBatchLimit + 1
   // bytes), or nothing where it cannot be read; UnclearName where its name
   // names no one file.

@@ -24,7 +24,7 @@ class RunExecInFolder : public testing::Test {
   ExecOutcome Run(const std::string& text, MovieCoding coding = MovieCoding::kUtf8) const {
     const ExecPlace place{
         .coding = coding,
-        .open_folder = [this](const std::string&) { return platform::Folder::Confined(movie_.string()); },
+        .open_folder = [this](const std::string&, Writes) { return platform::Folder::Confined(movie_.string()); },
         .read_batch_file = [this](const std::string& name) -> std::optional<std::string> {
           if (!fs::is_regular_file(movie_ / "fscommand" / name)) return std::nullopt;
           return Read(fs::path("fscommand") / name);

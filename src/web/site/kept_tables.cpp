@@ -51,8 +51,8 @@ bool Holds(const platform::Folder& folder, const std::string& file) {
 
 }  // namespace
 
-KeptTables::KeptTables(const platform::Folder& game, std::optional<std::string> path)
-    : game_(game), path_(std::move(path)) {}
+KeptTables::KeptTables(const platform::Folder& game, std::string game_path, std::optional<std::string> path)
+    : game_(game), game_path_(std::move(game_path)), path_(std::move(path)) {}
 
 std::optional<platform::Folder> KeptTables::Existing() {
   if (!path_) return std::nullopt;
@@ -74,7 +74,7 @@ std::optional<std::string> KeptTables::Where() {
   return std::nullopt;
 }
 
-platform::Folder KeptTables::FolderFor(const std::string& file) {
+platform::Folder KeptTables::FolderFor(const std::string& file, Writes writes) {
   if (!path_ || file.empty()) return game_.Again();
   if (std::optional<platform::Folder> kept = Existing(); kept && Holds(*kept, file)) {
     const std::lock_guard<std::mutex> hold(mutex_);
@@ -82,7 +82,8 @@ platform::Folder KeptTables::FolderFor(const std::string& file) {
     return std::move(*kept);
   }
   if (platform::CanWrite(game_, file)) return game_.Again();
-  platform::Folder kept = platform::MakeKeptFolder(*path_);
+  if (writes == Writes::kWhereMissing && Holds(game_, file)) return game_.Again();
+  platform::Folder kept = platform::MakeKeptFolder(*path_, game_path_);
   platform::MakeFoldersFor(kept, file);
   CopyShipped(kept, file);
   const std::lock_guard<std::mutex> hold(mutex_);

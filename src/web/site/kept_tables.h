@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 
+#include "commands/commands.h"
 #include "platform/platform.h"
 
 namespace scores::web {
@@ -25,11 +26,13 @@ class KeptTables {
   // The game's folder (confined, held by the caller for as long as this
   // lives) and the kept folder's path; without a path (no home) nothing is
   // ever kept.
-  KeptTables(const platform::Folder& game, std::optional<std::string> path);
+  // The game folder's path names the game in the kept folder.
+  KeptTables(const platform::Folder& game, std::string game_path, std::optional<std::string> path);
 
   // The folder, confined, a command reads and writes the file in (on the
-  // command thread only).
-  platform::Folder FolderFor(const std::string& file);
+  // command thread only). A command that writes only where the file is
+  // missing (hs_check) makes no kept copy of a file the game ships.
+  platform::Folder FolderFor(const std::string& file, Writes writes);
 
   // The kept folder where it exists, for a load to look in first.
   std::optional<platform::Folder> Existing();
@@ -50,6 +53,7 @@ class KeptTables {
   // folder, the command thread makes it.
 
   const platform::Folder& game_;
+  std::string game_path_;
   std::optional<std::string> path_;
   std::mutex mutex_;
   std::optional<platform::Folder> kept_;  // once it is known to exist

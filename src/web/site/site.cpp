@@ -6,6 +6,7 @@
 
 #include "common/error.h"
 #include "common/name_case.h"
+#include "platform/temp_name.h"
 #include "web/rules/batch_file.h"
 #include "web/rules/encodings.h"
 #include "web/rules/page.h"
@@ -28,7 +29,8 @@ std::string OutcomeJson(const ExecOutcome& outcome) {
 
 }  // namespace
 
-Site::Site(SiteSetup setup) : setup_(std::move(setup)), kept_(setup_.movie_folder, setup_.kept_folder) {
+Site::Site(SiteSetup setup)
+    : setup_(std::move(setup)), kept_(setup_.movie_folder, setup_.folder_path, setup_.kept_folder) {
   if (setup_.saves_of) saves_.emplace(*setup_.saves_of, setup_.projector);
 }
 
@@ -143,7 +145,7 @@ Response Site::Save(const Request& request, std::string_view tab_and_key) {
 Response Site::CarryOut(const Request& request) {
   const ExecPlace place{
       .coding = setup_.coding,
-      .open_folder = [this](const std::string& file) { return kept_.FolderFor(file); },
+      .open_folder = [this](const std::string& file, Writes writes) { return kept_.FolderFor(file, writes); },
       .read_batch_file = [this](const std::string& name) { return ReadBatchFile(name); },
   };
   ExecOutcome outcome = RunExec(request.body, place);
@@ -177,6 +179,9 @@ std::string Site::Panel() {
   const std::optional<platform::Folder> kept = kept_.Existing();
   std::vector<std::string> kept_names;
   if (kept) kept_names = platform::PlainFiles(*kept, kMostFiles);
+  // The program's own files (the note that names the game, a command's
+  // temporary file) are no table of the game's.
+  std::erase_if(kept_names, [](const std::string& name) { return IsOwnFileName(name); });
   std::vector<std::string> names = platform::PlainFiles(setup_.movie_folder, kMostFiles);
   // A shipped file with a kept copy is shown as the copy, which the movie
   // loads instead; the copy has the spelling of the movie's first command.

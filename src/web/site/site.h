@@ -39,6 +39,7 @@ struct SiteSetup {
   // Where the tables are kept when the movie's folder cannot be written;
   // nothing: never kept elsewhere.
   std::optional<std::string> kept_folder;
+  std::string folder_path;  // the movie folder's real path, as the kept folder names its game
   // The game folder's real path, whose saves the site keeps; nothing: the
   // browser keeps them (for this start only).
   std::optional<std::string> saves_of;

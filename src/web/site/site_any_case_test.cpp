@@ -123,7 +123,9 @@ TEST_F(WindowsDisc, TheKeptCopyStartsFromTheShippedFile) {
   site.set_log([](const std::string&) {});
   EXPECT_NE(Run(site, "scores.exe\ths_eintrag\thiscore.txt\tAnna\t120").find("aufbewahrt"), std::string::npos);
   EXPECT_EQ(Run(site, "scores.exe\ths_eintrag\tHiScore.TXT\tBob\t50"), kNothingSaid);
-  EXPECT_EQ(Names(kept), std::vector<std::string>{"hiscore.txt"});
+  // The copy, and the note that names the game.
+  EXPECT_EQ(Names(kept), (std::vector<std::string>{".scores-game.tmp", "hiscore.txt"}));
+  EXPECT_EQ(Read(kept / ".scores-game.tmp"), movie_.string() + "\n");
   const std::string table = Load(site, "HISCORE.TXT");
   EXPECT_TRUE(table.starts_with("&n1=Zoe&p1=500&d1=\r\n&n2=Anna&p2=120&")) << table;
   EXPECT_NE(table.find("&n3=Bob&p3=50&"), std::string::npos) << table;
@@ -131,6 +133,7 @@ TEST_F(WindowsDisc, TheKeptCopyStartsFromTheShippedFile) {
   const std::string panel = Body(site.Answer(Get(std::string("/") + kSecret + "/.scores-web/tables")));
   EXPECT_NE(panel.find(R"({"name":"hiscore.txt","kept":true,)"), std::string::npos) << panel;
   EXPECT_EQ(panel.find("HISCORE.TXT"), std::string::npos) << panel;
+  EXPECT_EQ(panel.find(".scores-game"), std::string::npos) << panel;
   read_only.Release();
   EXPECT_EQ(Read(movie_ / "HISCORE.TXT"), kShipped);
 }

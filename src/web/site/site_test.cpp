@@ -284,6 +284,7 @@ TEST_F(SiteForFolder, AKeptCopyIsMadeOnlyOfWhatALoadReads) {
   const fs::path movie = root_ / "movie";
   const fs::path kept = root_ / "data" / "scores-web" / "0123abcd";
   std::filesystem::resize_file((Write(movie / "sparse.txt", ""), movie / "sparse.txt"), 16 * 1024 * 1024);
+  Write(movie / "shipped.txt", "");
   ReadOnlyFolder read_only(movie);
   ASSERT_EQ(read_only.failure(), "");
   SiteSetup setup = MovieSetup();
@@ -295,6 +296,12 @@ TEST_F(SiteForFolder, AKeptCopyIsMadeOnlyOfWhatALoadReads) {
   EXPECT_NE(Read(kept / "t.txt").find("&n1=Anna&p1=5&"), std::string::npos);
   EXPECT_NE(run("scores.exe\ths_eintrag\tsparse.txt\tAnna\t5").find("Zu wenig Arbeitsspeicher."), std::string::npos);
   EXPECT_FALSE(fs::exists(kept / "sparse.txt"));
+  // A check of a table the game ships writes nothing, so it keeps nothing;
+  // a check of a missing one makes it where tables are kept.
+  EXPECT_NE(run("scores.exe\ths_check\tshipped.txt").find("\"dialogs\":[]"), std::string::npos);
+  EXPECT_FALSE(fs::exists(kept / "shipped.txt"));
+  EXPECT_NE(run("scores.exe\ths_check\tmissing.txt").find("\"dialogs\":[]"), std::string::npos);
+  EXPECT_TRUE(fs::exists(kept / "missing.txt"));
   // Nothing climbs out of the kept folder either.
   EXPECT_NE(run("scores.exe\ths_eintrag\tsub/../../t.txt\tAnna\t5").find("Dateizugriff verweigert."),
             std::string::npos);
