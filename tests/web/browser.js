@@ -652,6 +652,37 @@ async function thePlayersPage(browser) {
     return `fullscreen at the start: none before a click or key; ${seen.join(", ")}, and the movie got the key`;
   }));
 
+  // Two reports at the start; the movie enters a score at every key, as a
+  // game's Enter handler may. Enter closes the first report and Escape the
+  // second, and neither key reaches the movie; then the keys are the
+  // movie's again.
+  const reporting = scriptedMovie([[["exec", exec("scores.exe", "hs_eintrag", "r.txt", "Anna", "viel")],
+    ["exec", exec("scores.exe", "hs_eintrag", "r.txt", "Bob", "wenig")], ["tick", ""]], [["tick", ""]]], 1,
+  { keyDown: [["exec", exec("scores.exe", "hs_eintrag", "keyed.txt", "Key", "1")], ["pressed", ""]] });
+  found.push(await withMovie("reports.swf", reporting, async (server, folder) => {
+    const { tab, said, errors } = await watchedTab(browser, { width: 1024, height: 700 });
+    await tab.goto(server.address);
+    const report = tab.locator("#report");
+    await untilTrue(() => report.evaluate((dialog) => dialog.open));
+    assert.match(await tab.locator("#text").innerText(), /'viel' ist kein/);
+    await tab.screenshot({ path: path.join(shots, "report-owns-the-keys.png") });
+    await tab.keyboard.press("Enter");
+    await untilTrue(async () => /'wenig' ist kein/.test(await tab.locator("#text").innerText()));
+    assert.equal(await report.evaluate((dialog) => dialog.open), true, "the second report follows the first");
+    await tab.mouse.click(20, 20); // outside the report: nobody's
+    await tab.keyboard.press("Escape");
+    await untilTrue(async () => !(await report.evaluate((dialog) => dialog.open)));
+    assert.ok(!said.includes("pressed"), "a key reached the movie while a report was open");
+    assert.ok(!fs.existsSync(path.join(folder, "keyed.txt")), "the movie made an entry at a report's key");
+    // The keys are the movie's again.
+    await tab.keyboard.press("a");
+    await untilTrue(() => said.includes("pressed"));
+    assert.ok(fs.existsSync(path.join(folder, "keyed.txt")));
+    assert.deepEqual(errors, []);
+    await tab.close();
+    return "reports: Enter closed the first, Escape the second, neither reached the movie; then its keys did";
+  }));
+
   const entering = gameMovie({ execs: [exec("scores.exe", "hs_eintrag", "t.txt", "Anna", "5")] });
   found.push(await withMovie("game.swf", entering, async (server, folder) => {
     const { tab, errors } = await watchedTab(browser);

@@ -22,8 +22,40 @@ function show(caption, text) {
   dialogs.push([caption, text]);
   showNext();
 }
-byId("report").addEventListener("close", showNext);
+byId("report").addEventListener("close", () => {
+  showNext();
+  // The last one closed: the keys are the movie's again.
+  if (!byId("report").open) document.querySelector("ruffle-player")?.focus();
+});
 byId("ok").addEventListener("click", () => byId("report").close());
+
+// While a report is open it owns the keys and clicks, as a message box does:
+// Enter and Space press OK, Escape closes it, and nothing reaches the movie
+// (Ruffle listens on the window and would take Enter before the button saw
+// it). These listeners are the window's first, made before Ruffle's.
+const heldKeys = new Set(); // pressed while a report was open: their release is the report's too
+function ownsInput(event) {
+  const dialog = byId("report");
+  if (event.type === "keyup" && heldKeys.delete(event.code)) return true;
+  if (!dialog.open) return false;
+  if (event.type.startsWith("key")) {
+    if (event.type === "keydown") {
+      heldKeys.add(event.code);
+      if (["Enter", "NumpadEnter", "Space", "Escape"].includes(event.code)) dialog.close();
+    }
+    return true;
+  }
+  // A click in the report is the report's own; anywhere else nobody's.
+  return !dialog.contains(event.target);
+}
+for (const type of ["keydown", "keyup", "keypress", "pointerdown", "pointerup", "mousedown", "mouseup", "click",
+  "wheel", "touchstart", "touchend"]) {
+  addEventListener(type, (event) => {
+    if (!ownsInput(event)) return;
+    event.stopImmediatePropagation();
+    event.preventDefault();
+  }, { capture: true });
+}
 
 // A word that needs no answer, in a corner, for a while.
 let noticeTimer;
