@@ -753,6 +753,28 @@ async function main() {
     await stillAnswers(server);
     return second;
   });
+  await check("--port N again at once after a stop, twice, with the browser's connection kept alive", async () => {
+    // A port found free now; each server on it is stopped while a client
+    // holds a kept-alive connection to it, and the next one takes it at once.
+    const probe = await start(scoresWeb, path.join(folder, "game.swf"));
+    const port = probe.port;
+    await probe.stop();
+    const said = [];
+    for (let round = 1; round <= 3; round++) {
+      const s = await start(scoresWeb, path.join(folder, "game.swf"), ["--port", String(port)]);
+      assert.equal(s.port, port);
+      const kept = net.connect({ port, host: "127.0.0.1" });
+      kept.on("error", () => {});
+      const answered = new Promise((resolve) => kept.once("data", resolve));
+      kept.write(`GET /${s.secret}/ HTTP/1.1\r\nHost: 127.0.0.1:${port}\r\nConnection: keep-alive\r\n\r\n`);
+      await answered;
+      const { code } = await s.stop();
+      kept.destroy();
+      assert.equal(code, 0);
+      said.push(`start ${round} on ${port}`);
+    }
+    return said.join(", ");
+  });
   await check("--open: the secret on no command line, a private page, a browser that signals can stop", openTheBrowser);
   await check("movies refused at start, each with its reason", badMovies);
   await check("a linked movie: its real folder is served and holds the tables", linkedMovie);
