@@ -242,7 +242,8 @@ const cases = [
       assert.match(fs.readFileSync(path.join(kept, "highscores.txt"), "latin1"), /^&n1=Zoe&p1=500&[^\r]*\r\n&n2=Anna&p2=120&/);
       assert.deepEqual(fs.readFileSync(path.join(folder, "highscores.txt")), this.files["highscores.txt"]);
       assert.deepEqual(fs.readdirSync(folder).sort(), ["game.swf", "highscores.txt"]);
-      assert.ok(result.notice.endsWith(`aufbewahrt: ${kept}`), result.notice);
+      // The path with a button that copies it.
+      assert.ok(result.notice.endsWith(`aufbewahrt: ${kept} Pfad kopieren`), result.notice);
       // The first line already says where the tables go.
       assert.ok(server.stderr().startsWith(`scores-web: the tables are kept in ${kept}\n`), server.stderr());
       assert.match(server.stderr(), /the movie's folder cannot be written; its tables are kept in /);
@@ -252,7 +253,12 @@ const cases = [
       await tab.locator("#tables summary").click();
       await tab.locator("#panel h2").first().waitFor();
       assert.deepEqual(await tab.locator("#panel h2").allInnerTexts(), ["highscores.txt (aufbewahrt) herunterladen"]);
-      assert.ok((await tab.locator("#panel .where").first().innerText()).endsWith(kept));
+      assert.equal(await tab.locator("#panel .where .path").innerText(), kept);
+      // The path wraps inside the panel instead of running out of it.
+      const where = await tab.locator("#panel p.where").boundingBox();
+      const panel = await tab.locator("#tables").boundingBox();
+      assert.ok(where.x + where.width <= panel.x + panel.width + 1, JSON.stringify({ where, panel }));
+      await tab.screenshot({ path: path.join(freshFolder("screenshots-kept"), "kept-panel.png") });
       const [download] = await Promise.all([tab.waitForEvent("download"), tab.locator("#panel h2 a").click()]);
       assert.deepEqual(fs.readFileSync(await download.path()), fs.readFileSync(path.join(kept, "highscores.txt")));
       await tab.close();

@@ -57,14 +57,35 @@ for (const type of ["keydown", "keyup", "keypress", "pointerdown", "pointerup", 
   }, { capture: true });
 }
 
-// A word that needs no answer, in a corner, for a while.
+// A folder's path as a player copies it: wrapped where it is long, with a
+// button that puts it on the clipboard.
+function pathWithCopy(path) {
+  const shown = document.createElement("code");
+  shown.className = "path";
+  shown.textContent = path;
+  const copy = document.createElement("button");
+  copy.className = "copy";
+  copy.textContent = "Pfad kopieren";
+  copy.addEventListener("click", () => {
+    navigator.clipboard.writeText(path).then(() => { copy.textContent = "kopiert"; }, () => {});
+  });
+  return [shown, " ", copy];
+}
+
+// A word that needs no answer, in a corner, for a while; one that names
+// where the tables are kept stays longer, for its path to be copied.
 let noticeTimer;
 function notice(text) {
   const box = byId("notice");
-  box.textContent = text;
+  const kept = /^(.*aufbewahrt: )(\/.*)$/s.exec(text);
+  if (kept) {
+    box.replaceChildren(kept[1], ...pathWithCopy(kept[2]));
+  } else {
+    box.textContent = text;
+  }
   box.hidden = false;
   clearTimeout(noticeTimer);
-  noticeTimer = setTimeout(() => { box.hidden = true; }, 10000);
+  noticeTimer = setTimeout(() => { box.hidden = true; }, kept ? 30000 : 10000);
 }
 // What saves.js has to say about the game's saves, now and later.
 window.scoresNotice = notice;
@@ -138,8 +159,12 @@ async function fillPanel() {
     return;
   }
   const parts = [];
-  if (content.kept) parts.push(element("p", "In den Ordner des Spiels kann nicht geschrieben werden; " +
-    "seine Bestenlisten werden hier aufbewahrt: " + content.kept, "where"));
+  if (content.kept) {
+    const where = element("p", "In den Ordner des Spiels kann nicht geschrieben werden; " +
+      "seine Bestenlisten werden hier aufbewahrt: ", "where");
+    where.append(...pathWithCopy(content.kept));
+    parts.push(where);
+  }
   if (content.files.length === 0) parts.push(element("p", "Noch keine Bestenlisten."));
   for (const file of content.files) {
     const heading = element("h2", file.name + " ");
