@@ -429,8 +429,8 @@ async function theShelf(browser) {
 }
 
 // The panel of the game's tables: closed at first; opened, it lists the
-// tables and config.dat (no other file) with their first rows, and each
-// downloads exactly as stored.
+// tables and config.dat (no other file) as tables of their entries, and
+// each downloads exactly as stored.
 async function thePanel(browser) {
   return withMovie("game.swf", gameMovie({ execs: [] }), async (server, folder) => {
     // As the Flash 5 movie's entry is stored: in its code page.
@@ -446,10 +446,16 @@ async function thePanel(browser) {
     await tab.locator("#panel h2").first().waitFor();
     const headings = await tab.locator("#panel h2").allInnerTexts();
     assert.deepEqual(headings, ["config.dat herunterladen", "highscores.txt herunterladen"]);
-    const rows = await tab.locator("#panel pre").allInnerTexts();
-    assert.equal(rows[0], "&level=3&sound=on");
+    // Tables a player reads: the settings as key and value, the table's
+    // places with an entry, each row as the movie reads the file.
+    const cells = (index) => tab.locator("#panel table").nth(index).evaluate((table) =>
+      [...table.rows].map((row) => [...row.cells].map((cell) => cell.innerText)));
+    assert.deepEqual(await cells(0), [["Einstellung", "Wert"], ["level", "3"], ["sound", "on"]]);
+    const places = await cells(1);
     // The Flash 5 movie's name, stored in its code page, shown as it reads it.
-    assert.match(rows[1], /^&n1=Jürgen&p1=120&d1=[^\n]*\n&n2=&p2=0&d2=\n&n3=&p3=0&d3=$/);
+    assert.deepEqual(places.map((row) => row.slice(0, 3)), [["Platz", "Name", "Punkte"], ["1", "Jürgen", "120"]]);
+    assert.equal(places[0][3], "Datum");
+    assert.ok(table.toString("latin1").includes(`&d1=${places[1][3]}\r\n`), `date ${places[1][3]}`);
     await tab.screenshot({ path: path.join(work, "screenshots", "tables-1280x800.png") });
     const [download] = await Promise.all([tab.waitForEvent("download"),
       tab.locator("#panel a", { hasText: "herunterladen" }).nth(1).click()]);
@@ -457,7 +463,7 @@ async function thePanel(browser) {
     assert.deepEqual(fs.readFileSync(await download.path()), table, "the download is not the file as stored");
     assert.deepEqual(errors, []);
     await tab.close();
-    return "closed at first; open: config.dat and highscores.txt with their first rows (vars.txt and the movie not)," +
+    return "closed at first; open: config.dat and highscores.txt as tables of their entries (vars.txt and the movie not)," +
       ` the name in the code page shown as "Jürgen"; highscores.txt downloaded, ${table.length} bytes as stored`;
   });
 }

@@ -140,8 +140,9 @@ for (const type of ["pointerdown", "keydown", "click"]) {
   addEventListener(type, () => { if (fullscreenWanted) enterFullscreen(); }, { capture: true });
 }
 
-// The panel of the game's tables: each with its first rows and a download of
-// the file exactly as stored, looked up afresh whenever it is opened.
+// The panel of the game's tables: each as a table a player reads (its places
+// with an entry, or the settings), with a download of the file exactly as
+// stored beside it, looked up afresh whenever it is opened.
 function element(tag, text, className) {
   const made = document.createElement(tag);
   if (text !== undefined) made.textContent = text;
@@ -173,7 +174,21 @@ async function fillPanel() {
     link.href = encodeURIComponent(file.name);
     link.download = file.name;
     heading.append(link);
-    parts.push(heading, element("pre", file.rows.join("\n")));
+    if (file.rows.length === 0) {
+      parts.push(heading, element("p", file.name === "config.dat" ? "Noch keine Einstellungen." : "Noch kein Eintrag.",
+        "where"));
+      continue;
+    }
+    const table = element("table", undefined, file.columns[0] === "Platz" ? "places" : "settings");
+    const head = element("tr");
+    for (const column of file.columns) head.append(element("th", column));
+    table.append(head);
+    for (const row of file.rows) {
+      const line = element("tr");
+      for (const value of row) line.append(element("td", value));
+      table.append(line);
+    }
+    parts.push(heading, table);
   }
   parts.push(element("h3", "Spielstände"));
   if (content.saves.length === 0) parts.push(element("p", "Noch keine Spielstände."));

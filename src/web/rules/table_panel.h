@@ -13,20 +13,30 @@
 
 namespace scores::web {
 
-// How much of a file's start is read to tell a table and show its rows.
-inline constexpr std::size_t kPanelHead = 4096;
+// How much of a file's start is read to tell a table and show its rows: a
+// hundred rows of names far longer than a game lets a player type.
+inline constexpr std::size_t kPanelHead = 32 * 1024;
+
+// What the panel shows of a file, as a table a player reads: a score table's
+// places that hold an entry (place, name, points, for the second kind time,
+// and date), or the settings (key and value).
+struct PanelTable {
+  std::vector<std::string> columns;
+  std::vector<std::vector<std::string>> rows;  // each value as the movie shows it, UTF-8
+};
 
 struct PanelFile {
   std::string name;
-  bool kept = false;              // the kept copy, not the game folder's file
-  std::vector<std::string> rows;  // the first rows, as text (UTF-8)
+  bool kept = false;  // the kept copy, not the game folder's file
+  PanelTable table;
 };
 
-// The first rows of the file, where its start (head) shows a table of
+// The table of the file, where its start (head) shows a score table of
 // either kind (it begins with its first row's first field) or it is the
-// settings file; nothing for any other file. Rows are shown as the movie
-// reads them: from a Flash 5 movie's code page, or as UTF-8.
-std::optional<std::vector<std::string>> PanelRows(std::string_view name, std::string_view head, MovieCoding coding);
+// settings file; nothing for any other file. Values are shown as the movie
+// reads them: its variable loader takes "+" for a blank and "%XX" for a
+// byte, and a Flash 5 movie reads the bytes in its code page.
+std::optional<PanelTable> PanelTableOf(std::string_view name, std::string_view head, MovieCoding coding);
 
 // A save of the game as the panel lists it.
 struct PanelSave {

@@ -196,8 +196,8 @@ std::string Site::Panel() {
     try {
       const std::string head =
           platform::ReadableFile(is_kept ? *kept : setup_.movie_folder, name).ReadStart(kPanelHead);
-      if (std::optional<std::vector<std::string>> rows = PanelRows(name, head, setup_.coding)) {
-        files.push_back(PanelFile{name, is_kept, std::move(*rows)});
+      if (std::optional<PanelTable> table = PanelTableOf(name, head, setup_.coding)) {
+        files.push_back(PanelFile{name, is_kept, std::move(*table)});
       }
     } catch (const Error&) {
       // Gone or changed since it was listed: not shown.

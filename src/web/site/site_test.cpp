@@ -251,8 +251,12 @@ TEST_F(SiteForFolder, KeepsTheTablesOfAFolderThatCannotBeWritten) {
     // file that is no table.
     const std::string panel = Body(site.Answer(Get(std::string("/") + kSecret + "/.scores-web/tables")));
     EXPECT_TRUE(panel.starts_with("{\"kept\":\"" + kept.string() + "\",\"files\":[")) << panel;
-    EXPECT_NE(panel.find(R"({"name":"config.dat","kept":true,"rows":["&level=2"]})"), std::string::npos) << panel;
-    EXPECT_NE(panel.find(R"({"name":"t.txt","kept":true,"rows":["&n1=Anna&p1=120&d1=","&n2=Bob&p2=50&d2=)"),
+    EXPECT_NE(
+        panel.find(R"({"name":"config.dat","kept":true,"columns":["Einstellung","Wert"],"rows":[["level","2"]]})"),
+        std::string::npos)
+        << panel;
+    EXPECT_NE(panel.find(R"({"name":"t.txt","kept":true,"columns":["Platz","Name","Punkte","Datum"],)"
+                         R"("rows":[["1","Anna","120",""],["2","Bob","50",")"),
               std::string::npos)
         << panel;
     EXPECT_EQ(panel.find("game.swf"), std::string::npos) << panel;
