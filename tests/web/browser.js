@@ -564,7 +564,7 @@ const untilTrue = async (test) => {
     await new Promise((resolve) => setTimeout(resolve, 100));
   }
 };
-const near = (a, b) => Math.abs(a - b) <= 2;
+const near = (a, b, within = 2) => Math.abs(a - b) <= within;
 const dark = ([r, g, b]) => r < 60 && g < 60 && b < 60;
 const white = ([r, g, b]) => r > 240 && g > 240 && b > 240;
 
@@ -602,7 +602,8 @@ async function thePlayersPage(browser) {
     release();
     await untilTrue(() => said.includes("tick"));
     await tab.locator("#loading").waitFor({ state: "hidden" });
-    // 550 x 400 fills 1920 x 1080 as 1485 x 1080, centred.
+    // 550 x 400 fills 1920 x 1080 as 1485 x 1080, centred, with the panel's
+    // button beside it.
     const box = await tab.locator("ruffle-player").boundingBox();
     assert.ok(near(box.height, 1080) && near(box.width, 1485) && near(box.x, (1920 - box.width) / 2), JSON.stringify(box));
     const shot = await tab.screenshot({ path: path.join(shots, "playing-1920x1080.png") });
@@ -615,6 +616,20 @@ async function thePlayersPage(browser) {
     assert.match(await tab.locator("#notice").innerText(), /„sh“ starten/);
     assert.equal(await tab.locator("#report").evaluate((dialog) => dialog.open), false);
     await tab.screenshot({ path: path.join(shots, "notice-800x1000.png") });
+    // The panel's button covers nothing of the movie, also where the movie
+    // would fill the window: it then leaves the button a strip at the top.
+    const apart = (a, b) => a.x + a.width <= b.x + 1 || b.x + b.width <= a.x + 1 ||
+      a.y + a.height <= b.y + 1 || b.y + b.height <= a.y + 1;
+    for (const [width, height] of [[1920, 1080], [800, 1000], [1100, 800]]) {
+      await tab.setViewportSize({ width, height });
+      await untilTrue(async () => near((await tab.locator("ruffle-player").boundingBox()).width,
+        Math.min(width, (height * 550) / 400)) || (await tab.locator("#stage").evaluate((s) => s.style.top)) !== "0px");
+      const movie = await tab.locator("ruffle-player").boundingBox();
+      const button = await tab.locator("#tables").boundingBox();
+      assert.ok(apart(movie, button), `${width}x${height}: ${JSON.stringify({ movie, button })}`);
+      assert.ok(near(movie.width / movie.height, 550 / 400, 0.02), JSON.stringify(movie));
+    }
+    await tab.screenshot({ path: path.join(shots, "button-beside-the-movie-1100x800.png") });
     assert.deepEqual(errors, []);
     await tab.close();
     return "loading word with the movie's name before the movie came; tab titled \"Mein Spiel.swf\"; " +

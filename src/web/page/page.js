@@ -243,9 +243,24 @@ window.RufflePlayer.config = {
 const player = window.RufflePlayer.newest().createPlayer();
 
 // The stage fills the window with the movie's shape kept, and follows it.
+// The panel's button covers nothing of the movie (nor the notices Ruffle
+// shows at the movie's top): it sits where the movie leaves room beside or
+// above it, and where the movie would fill the window, the movie leaves it a
+// strip at the top.
 let stage = { width: 550, height: 400 };
+let room; // the button's, measured while the panel is closed
 function fit() {
-  const scale = Math.min(innerWidth / stage.width, innerHeight / stage.height);
+  if (!room) {
+    const button = byId("tables").getBoundingClientRect();
+    room = { width: button.width + 16, height: button.height + 16 };
+  }
+  const scaleIn = (width, height) => Math.min(width / stage.width, height / stage.height);
+  let scale = scaleIn(innerWidth, innerHeight);
+  const beside = (innerWidth - stage.width * scale) / 2 >= room.width;
+  const above = (innerHeight - stage.height * scale) / 2 >= room.height;
+  const strip = beside || above ? 0 : room.height;
+  if (strip) scale = scaleIn(innerWidth, innerHeight - strip);
+  byId("stage").style.top = strip + "px";
   player.style.width = Math.floor(stage.width * scale) + "px";
   player.style.height = Math.floor(stage.height * scale) + "px";
 }
