@@ -565,6 +565,10 @@ const untilTrue = async (test) => {
   }
 };
 const near = (a, b, within = 2) => Math.abs(a - b) <= within;
+// Whether the movie's box has the movie's shape and lies inside the window
+// (a window just resized still shows the old box, squeezed).
+const fitted = (box, width, height) => near(box.width / box.height, 550 / 400, 0.02) && box.x >= -1 && box.y >= -1 &&
+  box.x + box.width <= width + 1 && box.y + box.height <= height + 1 && (near(box.width, width) || near(box.height, height, 60));
 const dark = ([r, g, b]) => r < 60 && g < 60 && b < 60;
 const white = ([r, g, b]) => r > 240 && g > 240 && b > 240;
 
@@ -610,7 +614,7 @@ async function thePlayersPage(browser) {
     const across = await colours(browser, shot, [[100, 540], [960, 540], [1820, 540]]);
     assert.ok(dark(across[0]) && white(across[1]) && dark(across[2]), JSON.stringify(across));
     await tab.setViewportSize({ width: 800, height: 1000 });
-    await untilTrue(async () => near((await tab.locator("ruffle-player").boundingBox()).width, 800));
+    await untilTrue(async () => fitted(await tab.locator("ruffle-player").boundingBox(), 800, 1000));
     const tall = await tab.locator("ruffle-player").boundingBox();
     assert.ok(near(tall.height, (800 * 400) / 550) && near(tall.y, (1000 - tall.height) / 2), JSON.stringify(tall));
     assert.match(await tab.locator("#notice").innerText(), /„sh“ starten/);
@@ -622,8 +626,8 @@ async function thePlayersPage(browser) {
       a.y + a.height <= b.y + 1 || b.y + b.height <= a.y + 1;
     for (const [width, height] of [[1920, 1080], [800, 1000], [1100, 800]]) {
       await tab.setViewportSize({ width, height });
-      await untilTrue(async () => near((await tab.locator("ruffle-player").boundingBox()).width,
-        Math.min(width, (height * 550) / 400)) || (await tab.locator("#stage").evaluate((s) => s.style.top)) !== "0px");
+      // Until the page has fitted the movie to the new window.
+      await untilTrue(async () => fitted(await tab.locator("ruffle-player").boundingBox(), width, height));
       const movie = await tab.locator("ruffle-player").boundingBox();
       const button = await tab.locator("#tables").boundingBox();
       assert.ok(apart(movie, button), `${width}x${height}: ${JSON.stringify({ movie, button })}`);
