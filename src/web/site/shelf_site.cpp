@@ -35,7 +35,10 @@ Response ShelfSite::Answer(const Request& request) {
     }
     return StatusAnswer(404, "Not found.");
   }();
-  AddCommonHeaders(response, request, false);
+  // A click that could not start its game is answered with the shelf's page
+  // and a sentence: a page, with the page's own policy.
+  const bool page = response.content_type.starts_with("text/html");
+  AddCommonHeaders(response, request, page);
   return response;
 }
 

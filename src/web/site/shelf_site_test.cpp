@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -108,6 +109,11 @@ TEST(ShelfSite, ListsTheGamesAfreshAndLeadsToEachOnesOwnServer) {
   EXPECT_NE(many.body.find("<p class=\"notice\">Zu viele Spiele sind offen"), std::string::npos) << many.body;
   EXPECT_NE(many.body.find("a/one.swf</a>"), std::string::npos);
   EXPECT_EQ(many.body.find("kein Spiel"), std::string::npos);
+  // Shown as the shelf's page is: its own policy only, so its style loads.
+  EXPECT_EQ(std::count_if(many.headers.begin(), many.headers.end(),
+                          [](const auto& header) { return header.first == "Content-Security-Policy"; }),
+            1);
+  EXPECT_EQ(HeaderOf(many, "Content-Security-Policy"), PagePolicy());
   // A game gone since the list was made is no longer played.
   fs::remove(shelf / "a" / "one.swf");
   EXPECT_EQ(site.Answer(Click(".scores-web/play/a/one.swf")).status, 404);
