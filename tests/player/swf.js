@@ -121,12 +121,15 @@ function tag(code, data) {
   return Buffer.concat([u16((code << 6) | 0x3f), u32(data.length), data]);
 }
 
-// The stage, 550 x 400 pixels in twips, as a RECT of 15-bit fields.
-function rect(xMax, yMax) {
-  const bits = 15;
-  let value = BigInt(bits);
-  for (const field of [0, xMax, 0, yMax]) value = (value << BigInt(bits)) | BigInt(field);
-  const total = 5 + 4 * bits;
+// Fields of whole bits, most significant first, as shapes and rectangles
+// pack them; [value, bits] pairs, negative values as two's complement.
+function bitFields(fields) {
+  let value = 0n;
+  let total = 0;
+  for (const [field, bits] of fields) {
+    value = (value << BigInt(bits)) | (BigInt(field) & ((1n << BigInt(bits)) - 1n));
+    total += bits;
+  }
   const bytes = Math.ceil(total / 8);
   value <<= BigInt(bytes * 8 - total);
   const out = Buffer.alloc(bytes);
@@ -135,6 +138,11 @@ function rect(xMax, yMax) {
     value >>= 8n;
   }
   return out;
+}
+
+// A RECT of 15-bit fields, in twips: the stage is rect(550 * 20, 400 * 20).
+function rect(xMax, yMax, xMin = 0, yMin = 0) {
+  return bitFields([[15, 5], [xMin, 15], [xMax, 15], [yMin, 15], [yMax, 15]]);
 }
 
 // A whole movie that loads the file and reports every variable it sees.
@@ -250,12 +258,15 @@ function clipMovie() {
     simple(ACTION.setMember), simple(ACTION.stop), simple(ACTION.end)])]);
 }
 
-function wholeMovie(version, frames) {
+// A movie of the frames' actions; the tags of before come first (what the
+// first frame shows).
+function wholeMovie(version, frames, before = []) {
   const body = Buffer.concat([
     rect(550 * 20, 400 * 20),
     Buffer.from([0, 12]),
     u16(frames.length),
     tag(9, Buffer.from([0xff, 0xff, 0xff])),
+    ...before,
     ...frames.flatMap((actions_) => [tag(12, actions_), tag(1, Buffer.alloc(0))]),
     tag(0, Buffer.alloc(0)),
   ]);
@@ -330,4 +341,56 @@ function levelLoaderMovie(file) {
     simple(ACTION.stop), simple(ACTION.end)])]);
 }
 
-module.exports = { movie, gameMovie, loaderMovie, clipMovie, scriptedMovie, visitsMovie, levelLoaderMovie };
+// A Flash 6 movie with a button, as a game's start button is made: a grey
+// rectangle of the stage's middle (150..400 x 100..300 pixels) that sends
+// fscommand("press") when pressed and fscommand("release") when released
+// over it. Every mouse button's release anywhere also sends "mouseup" (a
+// mouse listener), so a test knows when a click has been handled. The first
+// frame says "ready" and stops:
+//
+//   on (press) { fscommand("press", ""); }
+//   on (release) { fscommand("release", ""); }
+//   mice = new Object(); mice.onMouseUp = function () { fscommand("mouseup", ""); };
+//   Mouse.addListener(mice);
+//   fscommand("ready", ""); stop();
+function buttonMovie() {
+  const [left, top, right, bottom] = [150 * 20, 100 * 20, 400 * 20, 300 * 20];
+  const edge = (vertical, delta) => [[1, 1], [1, 1], [14, 4], [0, 1], [vertical ? 1 : 0, 1], [delta, 16]];
+  const shape = Buffer.concat([
+    u16(1), rect(right, bottom, left, top),
+    Buffer.from([1, 0x00, 0x99, 0x99, 0x99]), // one fill: solid grey
+    Buffer.from([0]), // no lines
+    Buffer.from([0x10]), // one bit for fill styles, none for lines
+    bitFields([
+      [0, 1], [0, 1], [0, 1], [0, 1], [1, 1], [1, 1], [16, 5], [left, 16], [top, 16], [1, 1], // move, fill 1
+      ...edge(false, right - left), ...edge(true, bottom - top), ...edge(false, left - right), ...edge(true, top - bottom),
+      [0, 6], // end of shape
+    ]),
+  ]);
+  // The shape in every state: up, over, down and hit area; placed as is.
+  const record = Buffer.concat([Buffer.from([0x0f]), u16(1), u16(1), Buffer.from([0x00, 0x00])]);
+  const condition = (flags, body, last) => {
+    const actions_ = Buffer.concat([body, simple(ACTION.end)]);
+    return Buffer.concat([u16(last ? 0 : 4 + actions_.length), Buffer.from([flags, 0]), actions_]);
+  };
+  const conditions = Buffer.concat([
+    condition(0x04, fscommandOf("press", push("")), false), // over, up to over, down
+    condition(0x08, fscommandOf("release", push("")), true), // over, down to over, up
+  ]);
+  const button = Buffer.concat([u16(2), Buffer.from([0]), u16(2 + record.length + 1), record, Buffer.from([0]),
+    conditions]);
+  const placed = Buffer.concat([Buffer.from([0x06]), u16(1), u16(2), Buffer.from([0x00])]);
+  const listener = fscommandOf("mouseup", push(""));
+  const first = Buffer.concat([
+    push("mice", 0, "Object"), simple(ACTION.newObject), simple(ACTION.setVariable),
+    push("mice"), simple(ACTION.getVariable), push("onMouseUp"),
+    action(ACTION.defineFunction, Buffer.concat([cstring(""), u16(0), u16(listener.length)])), listener,
+    simple(ACTION.setMember),
+    push("mice"), simple(ACTION.getVariable), push(1, "Mouse"), simple(ACTION.getVariable), push("addListener"),
+    simple(ACTION.callMethod), simple(ACTION.pop),
+    fscommandOf("ready", push("")), simple(ACTION.stop), simple(ACTION.end),
+  ]);
+  return wholeMovie(6, [first], [tag(2, shape), tag(34, button), tag(26, placed)]);
+}
+
+module.exports = { movie, gameMovie, loaderMovie, clipMovie, scriptedMovie, visitsMovie, levelLoaderMovie, buttonMovie };

@@ -12,7 +12,7 @@ const http = require("http");
 const path = require("path");
 const { execFileSync } = require("child_process");
 const crypto = require("crypto");
-const { gameMovie, loaderMovie, clipMovie, scriptedMovie } = require("../player/swf.js");
+const { gameMovie, loaderMovie, clipMovie, scriptedMovie, buttonMovie } = require("../player/swf.js");
 const { launch } = require("./chromium.js");
 const { start } = require("./server.js");
 
@@ -712,6 +712,36 @@ async function thePlayersPage(browser) {
     assert.deepEqual(errors, []);
     await tab.close();
     return "reports: Enter closed the first, Escape the second, neither reached the movie; then its keys did";
+  }));
+
+  // A player's first click on the movie's button acts: the pointer comes
+  // in from outside the movie, as a hand moves it, and one click presses
+  // and releases the button. (Where the browser draws without a graphics
+  // card, as here, Ruffle raises a notice over the movie at the first
+  // pointer over it, which took that click.)
+  found.push(await withMovie("button.swf", buttonMovie(), async (server) => {
+    const { tab, said, errors } = await watchedTab(browser, { width: 1100, height: 800 });
+    await tab.goto(server.address);
+    await untilTrue(() => said.includes("ready"));
+    const box = await tab.locator("ruffle-player").boundingBox();
+    const [x, y] = [box.x + box.width / 2, box.y + box.height / 2];
+    await tab.mouse.move(5, 5);
+    await tab.mouse.move(x, y, { steps: 10 });
+    const shot = await tab.screenshot({ path: path.join(shots, "pointer-over-the-movie.png") });
+    // The movie's white beside the button is not darkened.
+    const [beside] = await colours(browser, shot, [[Math.round(box.x + box.width * 0.1), Math.round(y)]]);
+    assert.ok(white(beside), `the movie is covered: ${JSON.stringify(beside)}`);
+    const raised = await tab.locator("ruffle-player").evaluate((player) => {
+      const notice = player.shadowRoot.getElementById("hardware-acceleration-modal");
+      return notice !== null && !notice.classList.contains("hidden");
+    });
+    await tab.mouse.click(x, y);
+    await untilTrue(() => said.includes("mouseup"));
+    await tab.evaluate(() => 0); // what the movie said with the mouse's release has arrived
+    assert.deepEqual(said.slice(said.indexOf("ready") + 1).sort(), ["mouseup", "press", "release"]);
+    assert.deepEqual(errors, []);
+    await tab.close();
+    return `the first click pressed and released the movie's button (Ruffle's notice ${raised ? "raised, not shown" : "not raised"})`;
   }));
 
   const entering = gameMovie({ execs: [exec("scores.exe", "hs_eintrag", "t.txt", "Anna", "5")] });

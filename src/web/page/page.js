@@ -241,6 +241,15 @@ window.RufflePlayer.config = {
   publicPath: own + "ruffle/", polyfills: false,
 };
 const player = window.RufflePlayer.newest().createPlayer();
+// Where the browser draws without a graphics card, Ruffle 0.6.0 lays a
+// darkened notice about hardware acceleration over the movie at the first
+// pointer over it, and the next click anywhere only closes the notice: a
+// player's first click on the game's start button would do nothing. The
+// game plays as well without a card, so the notice never shows (Ruffle has
+// no setting for it; the rule names its element in the player's own tree).
+const withoutNotice = new CSSStyleSheet();
+withoutNotice.replaceSync("#hardware-acceleration-modal { display: none !important; }");
+player.shadowRoot.adoptedStyleSheets = [...player.shadowRoot.adoptedStyleSheets, withoutNotice];
 
 // The stage fills the window with the movie's shape kept, and follows it.
 // The panel's button covers nothing of the movie (nor the notices Ruffle
