@@ -4,7 +4,7 @@
 #   cmake -DSOURCE=src/web/page -DOUTPUT=page_files.cpp -P embed_page.cmake
 set(text "// Made by cmake/embed_page.cmake from the files in src/web/page.\n#include \"web/rules/page_files.h\"\n\nnamespace scores::web {\n")
 foreach(pair "page.html:kPageHtml" "page.css:kPageStyle" "page.js:kPageScript" "saves.js:kSavesScript" "shelf.html:kShelfHtml"
-             "shelf.css:kShelfStyle")
+             "shelf.css:kShelfStyle" "shelf.js:kShelfScript")
   string(REPLACE ":" ";" parts "${pair}")
   list(GET parts 0 file)
   list(GET parts 1 name)

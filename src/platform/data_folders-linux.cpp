@@ -153,6 +153,22 @@ std::optional<Folder> OpenSaveFolder(const std::string& game_folder, const std::
   }
 }
 
+std::optional<RecentFile> OpenRecentFile(const std::string& shelf_folder, bool make) {
+  const std::optional<std::string> home = DataHome();
+  if (!home) {
+    if (make) throw Error(kOwnCheck, "there is no home folder to keep the games played last in");
+    return std::nullopt;
+  }
+  try {
+    return RecentFile{
+        ConfinedAt(OpenFolders(*home + "/scores-web/recent", FolderWalk{.make = make, .mode = 0700, .own = 2})),
+        Sha256Hex(shelf_folder)};
+  } catch (const Error& error) {
+    if (!make && error.number() == kFileNotFound) return std::nullopt;
+    throw;
+  }
+}
+
 std::vector<FoundFolder> OtherPlayersSaveFolders(const std::vector<std::string>& spellings) {
   std::vector<std::string> game_folder_spellings;  // without their leading "/"
   for (const std::string& spelling : spellings) {

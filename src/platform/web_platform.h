@@ -71,6 +71,18 @@ void MakeFoldersFor(const Folder& folder, const std::string& name);
 // user's own; without a home, an Error that says so.
 std::optional<Folder> OpenSaveFolder(const std::string& game_folder, const std::string& below, bool make);
 
+// The shelves' lists of the games played last: the folder $XDG_DATA_HOME
+// (or ~/.local/share) "/scores-web/recent", confined, and the name in it of
+// the shelf folder's (its real path's) list, the SHA-256 of the path in
+// hex. Made (0700) where `make`; else nothing where it is missing, or where
+// the user has no home. Refused with error 5 where "scores-web" or "recent"
+// is a link or not the user's own.
+struct RecentFile {
+  Folder folder;
+  std::string name;
+};
+std::optional<RecentFile> OpenRecentFile(const std::string& shelf_folder, bool make);
+
 // A plain file below a folder: its path there ("a/b.sol") and when it last
 // changed (seconds since 1970).
 struct PlainFile {

@@ -110,6 +110,8 @@ int ServeShelf(const web::WebOptions& options) {
       .folder = folder.string(),
       .title = title.empty() ? folder.string() : title,
       .open_game = open_game,
+      .real_folder = std::filesystem::weakly_canonical(folder).string(),
+      .log = {},
   });
   const std::string address = "http://127.0.0.1:" + std::to_string(port) + "/" + shelf->secret() + "/";
   // Its scans on a thread of their own: a large folder must not hold a

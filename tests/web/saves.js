@@ -94,7 +94,8 @@ async function open(context, address, via = null) {
     });
   });
   await tab.goto(address);
-  if (via) await tab.locator("#games a", { hasText: via }).click();
+  // The shelf's line of the game: its path is the link's title.
+  if (via) await tab.locator(`#groups a.game[title="${via}"]`).click();
   let timer;
   await Promise.race([finished, new Promise((_, reject) => {
     timer = setTimeout(() => reject(new Error(`the movie did not finish: ${JSON.stringify(failures)}`)), HANG);

@@ -46,6 +46,13 @@ function held(pid) {
   return { threads: field("Threads"), peakKiB: field("VmHWM"), descriptors: fs.readdirSync(`/proc/${pid}/fd`).length };
 }
 
+// The paths of the games the shelf's page lists.
+function listed(page) {
+  const listing = /<script type="application\/json" id="listing">(.*?)<\/script>/s.exec(page);
+  assert.ok(listing, page);
+  return JSON.parse(listing[1]).groups.flatMap((group) => group.games.map((game) => game.path));
+}
+
 async function visit(shelf) {
   const page = await request(shelf, "GET", `/${shelf.secret}/`);
   assert.equal(page.status, 200, `the shelf's page: ${page.status} ${page.body.slice(0, 200)}`);
@@ -86,7 +93,8 @@ async function entryLands(site, folder, name) {
 
 async function withShelf(folder, run, { limit = null } = {}) {
   const args = limit ? ["-c", `ulimit -n ${limit} && exec "$0" "$@"`, scoresWeb] : [];
-  const shelf = await start(limit ? "/bin/sh" : scoresWeb, folder, args);
+  const data = fresh("data");
+  const shelf = await start(limit ? "/bin/sh" : scoresWeb, folder, args, { env: { ...process.env, XDG_DATA_HOME: data } });
   try {
     return await run(shelf);
   } finally {
@@ -105,7 +113,7 @@ async function sparseProjectors() {
   return withShelf(folder, async (shelf) => {
     const page = await visit(shelf);
     for (const n of [1, 2, 3]) {
-      assert.ok(page.includes(`huge${n}.exe</a>`), page);
+      assert.ok(listed(page).includes(`huge${n}.exe`), page);
       const site = await click(shelf, `huge${n}.exe`);
       assert.ok(site.port, `huge${n}.exe: ${JSON.stringify(site.answer)}`);
       const movie = await firstBytes(site, "movie.swf", 1 << 20);
@@ -151,9 +159,9 @@ async function linkToRoot() {
     const started = Date.now();
     const page = await visit(shelf);
     const took = Date.now() - started;
-    assert.ok(page.includes("one.swf</a>"));
+    assert.ok(listed(page).includes("one.swf"));
     for (const pseudo of ["root/proc/", "root/sys/", "root/dev/"]) {
-      assert.ok(!page.includes(`>${pseudo}`), `${pseudo} is listed`);
+      assert.ok(!listed(page).some((game) => game.startsWith(pseudo)), `${pseudo} is listed`);
     }
     // Other requests are answered while a visit's scan runs.
     const again = request(shelf, "GET", `/${shelf.secret}/`);
@@ -184,7 +192,7 @@ async function outOfDescriptors() {
     assert.ok(opened.length > 0, "not one game opened");
     await entryLands(opened[0], path.join(folder, "g000"), "Erste");
     await entryLands(opened.at(-1), path.join(folder, names[opened.length - 1].split("/")[0]), "Letzte");
-    assert.match(await visit(shelf), /game\.swf<\/a>/);
+    assert.ok(listed(await visit(shelf)).includes("g000/game.swf"));
     return `${opened.length} games opened under a limit of 250 descriptors, then the page's sentence; ` +
       "entries into the games already open land, and the shelf still lists";
   }, { limit: 250 });

@@ -291,6 +291,15 @@ function quit() {
 }
 byId("again").addEventListener("click", () => location.reload());
 
+// A game started from a shelf is led to with "#shelf": the way back is the
+// tab's history, since the game's page never learns the shelf's address.
+if (location.hash === "#shelf") {
+  for (const id of ["back", "to-shelf"]) {
+    byId(id).hidden = false;
+    byId(id).addEventListener("click", () => history.back());
+  }
+}
+
 player.onFSCommand = (command, args) => {
   const text = String(args);
   console.log("fscommand " + command + " " + JSON.stringify(text));

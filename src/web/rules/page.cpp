@@ -26,41 +26,33 @@ std::string PageHtml(std::string_view movie_name, std::string_view title) {
 std::string ShelfHtml(std::string_view title, const ShelfPage& page) {
   // Folders named at most, so that a tree of unreadable ones stays a line.
   constexpr std::size_t kMostNamed = 20;
-  std::string notes;
-  const auto note = [&notes](const std::string& html) { notes += "<p class=\"notice\">" + html + "</p>\n"; };
-  if (!page.notice.empty()) note(HtmlEscaped(page.notice));
-  if (page.out_of_descriptors && page.notice != kTooManyGames) note(HtmlEscaped(kTooManyGames));
+  ShelfListing listing{.groups = ShelfGroups(page.games), .recent = page.recent};
+  std::vector<std::string>& notes = listing.notices;
+  if (!page.notice.empty()) notes.push_back(page.notice);
+  if (page.out_of_descriptors && page.notice != kTooManyGames) notes.emplace_back(kTooManyGames);
   if (!page.unreadable.empty()) {
     std::string named;
     for (std::size_t i = 0; i < page.unreadable.size() && i < kMostNamed; ++i) {
-      named += (i == 0 ? "" : ", ") + ("<q>" + HtmlEscaped(ClippedUtf8(page.unreadable[i], kLongestShown)) + "</q>");
+      named += (i == 0 ? "„" : ", „") + ClippedUtf8(page.unreadable[i], kLongestShown) + "“";
     }
     if (page.unreadable.size() > kMostNamed)
       named += " und " + std::to_string(page.unreadable.size() - kMostNamed) + " weitere";
-    note("Diese Ordner ließen sich nicht lesen, ihre Spiele fehlen in der Liste: " + named + ".");
+    notes.push_back("Diese Ordner ließen sich nicht lesen, ihre Spiele fehlen in der Liste: " + named + ".");
   }
   if (!page.cut_short.empty()) {
-    note("Die Suche hat nach " + HtmlEscaped(page.cut_short) +
-         " aufgehört; was dahinter liegt, fehlt in der Liste. Starten Sie scores-web mit einem Ordner, der weniger "
-         "enthält.");
+    notes.push_back("Die Suche hat nach " + page.cut_short +
+                    " aufgehört; was dahinter liegt, fehlt in der Liste. Starten Sie scores-web mit einem Ordner, "
+                    "der weniger enthält.");
   }
-  const std::vector<ShelfItem>& games = page.games;
-  std::string items;
-  for (const ShelfItem& game : games) {
-    items += "<li><a href=\"" + std::string(kOwnFolder) + "play/" + PercentEncoded(game.name) + "\">" +
-             HtmlEscaped(game.name) + "</a><span class=\"about\">Flash " + std::to_string(game.version) +
-             (game.projector ? ", Projektor" : "") + "</span></li>\n";
-  }
-  if (games.empty() && page.unreadable.empty() && !page.out_of_descriptors) {
-    items = "<li class=\"none\">In diesem Ordner liegt kein Spiel.</li>\n";
-  }
+  listing.empty = page.games.empty() && page.unreadable.empty() && !page.out_of_descriptors;
   std::string html = Replaced(std::string(kShelfHtml), "{{own}}", kOwnFolder);
   html = Replaced(std::move(html), "{{title}}", HtmlEscaped(title));
-  html = Replaced(std::move(html), "{{notes}}", notes);
-  return Replaced(std::move(html), "{{games}}", items);
+  return Replaced(std::move(html), "{{listing}}", ShelfListingJson(listing));
 }
 
 std::string_view ShelfStyle() { return kShelfStyle; }
+
+std::string_view ShelfScript() { return kShelfScript; }
 
 std::string_view PageStyle() { return kPageStyle; }
 

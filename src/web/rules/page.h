@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "web/rules/shelf_list.h"
+
 namespace scores::web {
 
 // Where the program's own files lie under the secret: a name no movie's file
@@ -17,17 +19,15 @@ inline constexpr std::string_view kOwnFolder = ".scores-web/";
 // the name the player knows it by (a projector's .exe name).
 std::string PageHtml(std::string_view movie_name, std::string_view title);
 
-// The shelf's page: the games, each a link that plays it, with its Flash
-// version; titled with the shelf folder's name; and what the player should
-// know about the list (folders it could not look into, a list cut short, a
-// game that could not be started and why).
-struct ShelfItem {
-  std::string name;
-  int version = 0;
-  bool projector = false;
-};
+// The shelf's page: the games as a player's list (shelf_list.h), each a
+// link that plays it, with its Flash version, the games played last on top
+// and a search field; titled with the shelf folder's name; and what the
+// player should know about the list (folders it could not look into, a list
+// cut short, a game that could not be started and why). The page's script
+// builds the list from its templates.
 struct ShelfPage {
-  std::vector<ShelfItem> games;
+  std::vector<ShelfEntry> games;
+  std::vector<std::string> recent;      // paths of listed games, the last played first
   std::vector<std::string> unreadable;  // folders below the shelf ("." the shelf's own)
   bool out_of_descriptors = false;      // the process has no descriptor left for a folder or a game
   std::string cut_short;  // where the scan stopped at its bound: which bound ("100000 Einträgen oder 2000 Spielen")
@@ -46,6 +46,7 @@ inline constexpr std::string_view kNoMoreGames =
     "scores-web kann gerade kein weiteres Spiel starten: Arbeitsspeicher oder Threads reichen nicht. Die offenen "
     "Spiele laufen weiter.";
 std::string_view ShelfStyle();
+std::string_view ShelfScript();
 
 // The page's style sheet.
 std::string_view PageStyle();

@@ -13,8 +13,10 @@ extern const std::string_view kPageHtml;
 extern const std::string_view kPageStyle;
 extern const std::string_view kPageScript;
 extern const std::string_view kSavesScript;
-// The shelf's page and style; {{games}} stands for the list's items.
+// The shelf's page, style and script; {{listing}} stands for the list's
+// data (JSON).
 extern const std::string_view kShelfHtml;
 extern const std::string_view kShelfStyle;
+extern const std::string_view kShelfScript;
 
 }  // namespace scores::web

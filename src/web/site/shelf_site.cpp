@@ -1,5 +1,7 @@
 #include "web/site/shelf_site.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <new>
 #include <system_error>
 
@@ -7,6 +9,7 @@
 #include "web/rules/page.h"
 #include "web/rules/request_rules.h"
 #include "web/site/movie_source.h"
+#include "web/site/played_last.h"
 
 namespace scores::web {
 
@@ -29,6 +32,9 @@ Response ShelfSite::Answer(const Request& request) {
       return later;
     }
     if (rest == own + "shelf.css") return TextAnswer(200, "text/css; charset=utf-8", std::string(ShelfStyle()));
+    if (rest == own + "shelf.js") {
+      return TextAnswer(200, "text/javascript; charset=utf-8", std::string(ShelfScript()));
+    }
     if (const std::string play = own + "play/"; rest.starts_with(play)) {
       if (!StartAllowed(request.fetch_site)) return StatusAnswer(403, "Only the shelf's own page starts a game.");
       return Play(rest.substr(play.size()));
@@ -60,9 +66,27 @@ Response ShelfSite::Page(const ShelfScan& scan, const std::string& notice, int s
   if (scan.cut_short) {
     page.cut_short = std::to_string(kShelfEntries) + " Einträgen oder " + std::to_string(kShelfMost) + " Spielen";
   }
+  if (!setup_.real_folder.empty()) {
+    try {
+      for (const std::string& path : PlayedLast(setup_.real_folder).Read()) {
+        const auto listed = [&path](const ShelfGame& game) { return game.name == path; };
+        if (std::any_of(scan.games.begin(), scan.games.end(), listed)) page.recent.push_back(path);
+      }
+    } catch (const Error& error) {
+      Log("scores-web: the games played last cannot be read: " + OneLine(error.text()));
+    }
+  }
   Response answer = TextAnswer(status, "text/html; charset=utf-8", ShelfHtml(setup_.title, page));
   answer.headers.emplace_back("Content-Security-Policy", std::string(PagePolicy()));
   return answer;
+}
+
+void ShelfSite::Log(const std::string& line) const {
+  if (setup_.log) {
+    setup_.log(line);
+  } else {
+    std::fprintf(stderr, "%s\n", line.c_str());
+  }
 }
 
 Response ShelfSite::Play(std::string_view name) {
@@ -84,7 +108,14 @@ Response ShelfSite::Play(std::string_view name) {
   if (!movie.span) return StatusAnswer(404, "This game is no longer on the shelf.");
   try {
     Response moved = StatusAnswer(303, "");
-    moved.headers.emplace_back("Location", setup_.open_game(*game));
+    moved.headers.emplace_back("Location", setup_.open_game(*game) + "#shelf");
+    if (!setup_.real_folder.empty()) {
+      try {
+        PlayedLast(setup_.real_folder).Played(game->name);
+      } catch (const Error& error) {
+        Log("scores-web: the games played last cannot be kept: " + OneLine(error.text()));
+      }
+    }
     return moved;
   } catch (const Error& error) {
     if (error.number() == kTooManyOpenFiles) return Page(listed, std::string(kTooManyGames), 503);

@@ -6,6 +6,10 @@
 // itself carries out no command and serves no file of the games: a game
 // reached on the shelf's origin could reach every other one.
 //
+// A game started from the shelf is led to with "#shelf" after its address,
+// which its page takes as the sign that the browser's Back leads to the
+// shelf (the shelf's address itself is never handed to a game).
+//
 // A visit's scan may take seconds on a large tree, so its page is made later,
 // on the shelf's own worker, while other requests are answered; a visit that
 // comes while a scan runs gets that scan's page. A click looks the game up in
@@ -31,6 +35,12 @@ struct ShelfSetup {
   // Opens the game's origin, or finds it open; its page's address. Raises
   // the program's Error where the game cannot be played.
   std::function<std::string(const ShelfGame&)> open_game;
+  // The folder's real path, whose list of the games played last the page
+  // shows on top and each start adds to; none kept where empty.
+  std::string real_folder;
+  // Where a line for the user goes (a list that could not be kept);
+  // standard error where empty.
+  std::function<void(const std::string&)> log;
 };
 
 class ShelfSite {
@@ -49,6 +59,7 @@ class ShelfSite {
   // The page of the scan, with a notice for the player where there is one.
   Response Page(const ShelfScan& scan, const std::string& notice, int status) const;
   Response Play(std::string_view name);
+  void Log(const std::string& line) const;
 
   ShelfSetup setup_;
   std::mutex mutex_;
