@@ -1,6 +1,9 @@
 #include "common/error.h"
 
+#include <optional>
 #include <utility>
+
+#include "common/utf8.h"
 
 namespace scores {
 
@@ -12,14 +15,25 @@ std::string FillIn(const std::string& format, const std::string& subject) {
   return at == std::string::npos ? format : format.substr(0, at) + subject + format.substr(at + 2);
 }
 
-std::string OneLine(std::string_view text) {
+std::string OneLine(std::string_view text, TerminalText terminal) {
   std::string line;
   line.reserve(text.size());
-  for (std::size_t at = 0; at < text.size(); ++at) {
-    const auto byte = static_cast<unsigned char>(text[at]);
-    const bool c1 = byte == 0xC2 && at + 1 < text.size() && (static_cast<unsigned char>(text[at + 1]) & 0xE0) == 0x80;
-    if (c1) ++at;
-    line += byte < 0x20 || byte == 0x7F || c1 ? '?' : text[at];
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t start = at;
+    const std::optional<char32_t> code = NextUtf8(text, at);
+    const auto byte = static_cast<unsigned char>(text[start]);
+    // A byte that starts no character is shown as it is unless a terminal
+    // could take it for a C1 control: 0x80 to 0x9F alone, or any such byte
+    // where the terminal reads single bytes (an 8-bit CSI is 0x9B).
+    const bool control = code ? (*code < 0x20 || (*code >= 0x7F && *code <= 0x9F)) : (byte >= 0x80 && byte <= 0x9F);
+    if (control) {
+      line += '?';
+      continue;
+    }
+    for (std::size_t i = start; i < at; ++i) {
+      const auto part = static_cast<unsigned char>(text[i]);
+      line += terminal == TerminalText::kSingleBytes && part >= 0x80 && part <= 0x9F ? '?' : text[i];
+    }
   }
   return line;
 }

@@ -86,10 +86,14 @@ class UnclearName : public Error {
 std::string ReportFormat(const Error& error);
 
 // The user's UTF-8 text as a one-line report shows it: each byte below 0x20,
-// 0x7F and each C1 control (U+0080 to U+009F, the pairs C2 80 to C2 9F) as
-// one "?", so that the report stays one line and sends nothing to a terminal
-// but text. Other bytes, and so other characters, are left as they are.
-std::string OneLine(std::string_view text);
+// 0x7F, each C1 control (U+0080 to U+009F, the pairs C2 80 to C2 9F) and each
+// byte 0x80 to 0x9F that is part of no character as one "?", so that the
+// report stays one line and sends nothing to a terminal but text. Where the
+// terminal reads single bytes (a Latin-1 locale), every byte 0x80 to 0x9F is
+// a control to it, also inside a character ("ě" is C4 9B), and is shown as
+// "?" too. Other bytes, and so other characters, are left as they are.
+enum class TerminalText { kUtf8, kSingleBytes };
+std::string OneLine(std::string_view text, TerminalText terminal = TerminalText::kUtf8);
 
 // Puts the subject in place of the first "%s" of the format.
 std::string FillIn(const std::string& format, const std::string& subject);

@@ -63,8 +63,31 @@ TEST(OneLine, ShowsEveryControlAsOneQuestionMark) {
       {"\xC2\xA0\xC3\xA4\xE6\x97\xA5", "\xC2\xA0\xC3\xA4\xE6\x97\xA5"},  // no-break space, ä, 日 stay
       {"\xC2", "\xC2"},                                                  // a lone lead byte at the end is no control
       {"\xC2\xC2\x85", "\xC2?"},
+      {"\x9B"
+       "31m",
+       "?31m"},                                          // an 8-bit CSI alone, as a Latin-1 movie's name may hold it
+      {"a\x80\x9F\xA0\xFF", "a??\xA0\xFF"},              // bytes of no character: only 0x80 to 0x9F are controls
+      {"\xE6\x97", "\xE6?"},                             // a character cut short leaves its 0x97 alone
+      {"\xC4\x9B\xE2\x80\x9C", "\xC4\x9B\xE2\x80\x9C"},  // ě and “ hold such bytes inside a character
   };
   for (const auto& [text, line] : cases) EXPECT_EQ(OneLine(text), line) << testing::PrintToString(std::string(text));
+}
+
+// A terminal that reads single bytes takes every byte 0x80 to 0x9F for a
+// control, also inside a UTF-8 character.
+TEST(OneLine, ForASingleByteTerminalEveryC1ByteIsShownAsAQuestionMark) {
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {"\xC4\x9B", "\xC4?"},       // ě
+      {"\xE2\x80\x9C", "\xE2??"},  // “
+      {"\x9B"
+       "31m",
+       "?31m"},
+      {"\xC3\xA4\xE9\xFF", "\xC3\xA4\xE9\xFF"},  // ä, Latin-1 é and ÿ stay
+      {"\xC2\x9B", "?"},                         // a C1 character is still one "?"
+  };
+  for (const auto& [text, line] : cases) {
+    EXPECT_EQ(OneLine(text, TerminalText::kSingleBytes), line) << testing::PrintToString(std::string(text));
+  }
 }
 
 TEST(RequireStorable, RefusesTextThatWouldNotReadBack) {

@@ -1,6 +1,7 @@
 // The process, the clock and the messages on POSIX systems.
 
 #include <fcntl.h>
+#include <langinfo.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,7 +11,10 @@
 #include <cstring>
 #include <ctime>
 #include <exception>
+#include <string>
+#include <string_view>
 
+#include "common/date_text.h"
 #include "common/error.h"
 #include "common/program_title.h"
 #include "common/storable_text.h"
@@ -98,9 +102,7 @@ std::string TodayText() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   ::localtime_r(&now, &local);
-  char text[128];
-  const std::size_t length = std::strftime(text, sizeof text, IsUnchosenLocale(locale) ? "%Y-%m-%d" : "%x", &local);
-  return DropUnstorable(std::string_view(text, length));
+  return DropUnstorable(DateText(IsUnchosenLocale(locale) ? "%Y-%m-%d" : "%x", local));
 }
 
 void ShowInformation(const std::string&, std::string_view text) {
@@ -114,7 +116,11 @@ void ShowInformation(const std::string&, std::string_view text) {
 
 void ShowError(const std::string& title, const Error& error) {
   // A closed or full standard error cannot be told anything more.
-  WriteOut(STDERR_FILENO, title + ": " + FillIn(ReportFormat(error), OneLine(error.subject())) + "\n");
+  const char* terminal = std::setlocale(LC_CTYPE, "");
+  const TerminalText text = terminal != nullptr && std::string_view(::nl_langinfo(CODESET)) == "UTF-8"
+                                ? TerminalText::kUtf8
+                                : TerminalText::kSingleBytes;
+  WriteOut(STDERR_FILENO, title + ": " + FillIn(ReportFormat(error), OneLine(error.subject(), text)) + "\n");
 }
 
 }  // namespace scores::platform

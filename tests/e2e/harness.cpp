@@ -284,8 +284,9 @@ std::string TodayAs(const char* format) {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   ::localtime_r(&now, &local);
-  char text[64];
-  return std::string(text, std::strftime(text, sizeof text, format, &local));
+  std::string text(4096, '\0');
+  text.resize(std::strftime(text.data(), text.size(), format, &local));
+  return text;
 }
 
 std::string Today() {

@@ -10,6 +10,8 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <optional>
+#include <string>
 
 #include "harness.h"
 
@@ -176,32 +178,128 @@ TEST(LinuxHostile, RunsOnOneTableByThreeNamesKeepEveryEntry) {
   }
 }
 
+// A locale of the test's own, made by localedef from the source text into
+// the folder (found through LOCPATH): its name, or nothing where localedef
+// cannot make one here.
+std::optional<std::string> MadeLocale(const Folder& locales, const std::string& name, const std::string& source_text,
+                                      const std::string& charmap = "UTF-8") {
+  const fs::path source = locales.path() / (name + ".src");
+  std::ofstream(source) << source_text;
+  const std::string make = "localedef -c -i '" + source.string() + "' -f " + charmap + " '" +
+                           (locales.path() / name).string() + "' >/dev/null 2>&1";
+  std::system(make.c_str());
+  if (!fs::exists(locales.path() / name)) return std::nullopt;
+  return name;
+}
+
+// The LC_TIME of a locale whose short date is d_fmt.
+std::string TimeWithDateFormat(const std::string& d_fmt) {
+  return "LC_TIME\n"
+         "abday \"So\";\"Mo\";\"Di\";\"Mi\";\"Do\";\"Fr\";\"Sa\"\n"
+         "day \"S\";\"M\";\"D\";\"M\";\"D\";\"F\";\"S\"\n"
+         "abmon \"1\";\"2\";\"3\";\"4\";\"5\";\"6\";\"7\";\"8\";\"9\";\"10\";\"11\";\"12\"\n"
+         "mon \"1\";\"2\";\"3\";\"4\";\"5\";\"6\";\"7\";\"8\";\"9\";\"10\";\"11\";\"12\"\n"
+         "d_t_fmt \"%d %m %Y\"\n"
+         "d_fmt \"" +
+         d_fmt +
+         "\"\n"
+         "t_fmt \"%T\"\n"
+         "am_pm \"\";\"\"\n"
+         "t_fmt_ampm \"\"\n"
+         "END LC_TIME\n";
+}
+
 // A date format holding "&", CR or Ctrl-Z (a user's own locale) adds no
 // field and no line: those characters are dropped from the stored date.
 TEST(LinuxHostile, ADateFormatWithAmpersandAndCrAddsNoField) {
   Folder locales;
-  const fs::path source = locales.path() / "odd";
-  std::ofstream(source) << "LC_TIME\n"
-                           "abday \"So\";\"Mo\";\"Di\";\"Mi\";\"Do\";\"Fr\";\"Sa\"\n"
-                           "day \"S\";\"M\";\"D\";\"M\";\"D\";\"F\";\"S\"\n"
-                           "abmon \"1\";\"2\";\"3\";\"4\";\"5\";\"6\";\"7\";\"8\";\"9\";\"10\";\"11\";\"12\"\n"
-                           "mon \"1\";\"2\";\"3\";\"4\";\"5\";\"6\";\"7\";\"8\";\"9\";\"10\";\"11\";\"12\"\n"
-                           "d_t_fmt \"%d %m %Y\"\n"
-                           "d_fmt \"%d<U0026>d2=<U000D>%m<U001A>%Y\"\n"
-                           "t_fmt \"%T\"\n"
-                           "am_pm \"\";\"\"\n"
-                           "t_fmt_ampm \"\"\n"
-                           "END LC_TIME\n";
-  const std::string make = "localedef -c -i '" + source.string() + "' -f UTF-8 '" +
-                           (locales.path() / "xx_ODD.UTF-8").string() + "' >/dev/null 2>&1";
-  std::system(make.c_str());
-  if (!fs::exists(locales.path() / "xx_ODD.UTF-8")) SKIP_OR_FAIL("localedef cannot make a locale here");
+  const std::optional<std::string> odd =
+      MadeLocale(locales, "xx_ODD.UTF-8", TimeWithDateFormat("%d<U0026>d2=<U000D>%m<U001A>%Y"));
+  if (!odd) SKIP_OR_FAIL("localedef cannot make a locale here");
   ::setenv("LOCPATH", locales.path().c_str(), 1);
   Folder folder;
-  const Result r = folder.Run({"hs_eintrag", "t.txt", "Anna", "5"}, "xx_ODD.UTF-8");
+  const Result r = folder.Run({"hs_eintrag", "t.txt", "Anna", "5"}, *odd);
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  ::unsetenv("LOCPATH");
+  EXPECT_EQ(folder.Read("t.txt"), FirstKindFile({{"Anna", 5, TodayAs("%dd2=%m%Y")}}));
+}
+
+// A locale's short date is stored whole however long it is: long day and
+// month names (localedef of this glibc breaks on names past about 40
+// characters; the date here is 148 bytes, past the 127 it once cut to
+// nothing).
+TEST(LinuxHostile, ADateOfAnyLengthIsStoredWhole) {
+  Folder locales;
+  std::string source =
+      "LC_TIME\n"
+      "abday \"So\";\"Mo\";\"Di\";\"Mi\";\"Do\";\"Fr\";\"Sa\"\n"
+      "abmon \"1\";\"2\";\"3\";\"4\";\"5\";\"6\";\"7\";\"8\";\"9\";\"10\";\"11\";\"12\"\n"
+      "day ";
+  for (int day = 0; day < 7; ++day)
+    source += (day ? ";" : "") + ("\"Wochentag " + std::to_string(day) + " der langen Woche hier\"");
+  source += "\nmon ";
+  for (int month = 1; month <= 12; ++month) {
+    source += (month > 1 ? ";" : "") +
+              ("\"Monat " + std::to_string(month / 10) + std::to_string(month % 10) + " im langen Lauf des Jahres\"");
+  }
+  source +=
+      "\nd_t_fmt \"%d %m %Y\"\n"
+      "d_fmt \"%A %B %A %B %d.%m.%Y\"\n"
+      "t_fmt \"%T\"\n"
+      "am_pm \"\";\"\"\n"
+      "t_fmt_ampm \"\"\n"
+      "END LC_TIME\n";
+  const std::optional<std::string> long_date = MadeLocale(locales, "xx_LONG.UTF-8", source);
+  if (!long_date) SKIP_OR_FAIL("localedef cannot make a locale here");
+  ::setenv("LOCPATH", locales.path().c_str(), 1);
+  Folder folder;
+  const Result r = folder.Run({"hs_eintrag", "t.txt", "Anna", "5"}, *long_date);
   ::unsetenv("LOCPATH");
   EXPECT_EQ(r.exit_code, 0) << r.err;
-  EXPECT_EQ(folder.Read("t.txt"), FirstKindFile({{"Anna", 5, TodayAs("%dd2=%m%Y")}}));
+  const std::string table = folder.Read("t.txt");
+  const std::size_t date = table.find("&d1=") + 4;
+  const std::string stored = table.substr(date, table.find("\r\n") - date);
+  EXPECT_GT(stored.size(), 127u) << stored;
+  EXPECT_TRUE(stored.starts_with("Wochentag ")) << stored;
+  EXPECT_TRUE(stored.ends_with(TodayAs("%d.%m.%Y"))) << stored;
+}
+
+// A report on standard error sends nothing a terminal takes for a control:
+// a byte 0x80 to 0x9F that is part of no character is "?" (an 8-bit CSI is
+// 0x9B), and where the locale reads single bytes, every such byte is.
+TEST(LinuxHostile, AReportSendsATerminalNoC1Control) {
+  Folder locales;
+  const std::optional<std::string> latin1 =
+      MadeLocale(locales, "de_DE.ISO-8859-1", "LC_CTYPE\ncopy \"de_DE\"\nEND LC_CTYPE\n", "ISO-8859-1");
+  if (!latin1) SKIP_OR_FAIL("localedef cannot make a Latin-1 locale here");
+  ::setenv("LOCPATH", locales.path().c_str(), 1);
+  struct Case {
+    const char* locale;
+    std::string score;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"C.UTF-8",
+       "\x9B"
+       "31m",
+       "?31m"},
+      {"C.UTF-8", "\xC4\x9B", "\xC4\x9B"},  // ě: a character to a UTF-8 terminal
+      {"C.UTF-8", "\xC2\x9B", "?"},
+      {"de_DE.ISO-8859-1",
+       "\x9B"
+       "31m",
+       "?31m"},
+      {"de_DE.ISO-8859-1", "\xC4\x9B", "\xC4?"},  // ě's second byte is a CSI to a Latin-1 terminal
+      {"de_DE.ISO-8859-1", "\xE4", "\xE4"},       // ä in Latin-1 stays
+  };
+  for (const Case& c : cases) {
+    Folder folder;
+    const Result r = folder.Run({"hs_eintrag", "t.txt", "Anna", c.score}, c.locale);
+    EXPECT_EQ(r.exit_code, 1) << c.locale;
+    EXPECT_EQ(r.err, "scores: '" + c.shown + "' ist kein gültiger Integerwert.\n")
+        << c.locale << " " << testing::PrintToString(c.score);
+  }
+  ::unsetenv("LOCPATH");
 }
 
 // Beyond the file-size limit and into a full device: an error report and
