@@ -193,7 +193,9 @@ DWORD RequireReplaceable(const std::wstring& path) {
     if (error == ERROR_FILE_NOT_FOUND) return attributes;
     throw IoError(Win32Number(error));
   }
-  if (attributes & FILE_ATTRIBUTE_DIRECTORY) throw IoError(ERROR_ACCESS_DENIED);
+  // Said outright, not left to the probe: a user whom the system lets open
+  // any file for writing (Wine run as root) would replace it all the same.
+  if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) throw IoError(ERROR_ACCESS_DENIED);
   Retried(
       [&] {
         const Handle probe(::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,

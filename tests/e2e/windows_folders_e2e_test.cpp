@@ -159,6 +159,24 @@ TEST_F(Windows, AReplacedTableKeepsItsAttributes) {
   EXPECT_EQ(folder.Read("t.txt"), FirstKindFile({{"Anna", 5, Today()}}));
 }
 
+// A table with the read-only attribute is refused as Windows refuses to
+// replace it, and kept as it was, also where the user may write any file
+// (Wine run as root).
+TEST_F(Windows, AReadOnlyTableIsRefusedAndKept) {
+  Folder folder;
+  folder.Write("t.txt", FirstKindFile({{"Bernd", 9, "d"}}));
+  Attributes(folder, "+r");
+  const std::string before = Attributes(folder);
+  ASSERT_NE(before.find('R'), std::string::npos) << before;
+  const Result r = folder.RunCommandLine("hs_eintrag t.txt Anna 5");
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.err, Report("Dateizugriff verweigert."));
+  EXPECT_EQ(folder.Read("t.txt"), FirstKindFile({{"Bernd", 9, "d"}}));
+  EXPECT_EQ(Attributes(folder), before);
+  EXPECT_EQ(folder.Names(), std::vector<std::string>{"t.txt"});
+  Attributes(folder, "-r");
+}
+
 // A table the user may write in a folder the user may not (the game's folder
 // under Program Files, its table opened to Users): the folder takes no
 // temporary file, so the table is rewritten in place. Wine maps the rights
