@@ -57,6 +57,8 @@ install(TARGETS scores RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT pro
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/gz/scores.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT program)
 install(FILES README.md ${CMAKE_CURRENT_BINARY_DIR}/gz/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT program)
 install(FILES ${packaging}/scores.copyright DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright COMPONENT program)
+install(FILES ${packaging}/scores.lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME scores
+        COMPONENT program)
 set(CPACK_COMPONENTS_ALL program)
 
 if(SCORES_WEB)

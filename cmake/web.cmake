@@ -8,6 +8,10 @@ find_program(NPM npm REQUIRED)
 
 add_executable(scores-web src/programs/scores_web_main.cpp src/web/server/game_server.cpp src/web/server/http_server.cpp)
 target_link_libraries(scores-web PRIVATE scores_web PkgConfig::MICROHTTPD)
+if(NOT SCORES_SANITIZE AND NOT SCORES_FUZZ)
+  # A long-running server: its relocations all made read-only at the start.
+  target_link_options(scores-web PRIVATE -Wl,-z,now)
+endif()
 
 set(ruffle_source ${CMAKE_CURRENT_SOURCE_DIR}/src/web/ruffle)
 set(ruffle_npm ${CMAKE_CURRENT_BINARY_DIR}/ruffle-npm)
