@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -151,11 +152,11 @@ Result Folder::Run(const std::vector<std::string>& args, const std::string& loca
 
 Result Folder::RunCommandLine(const std::string& arguments_text, const std::string& locale,
                               const std::string& subfolder) const {
-  return Start(CommandLineLauncher(arguments_text), {}, locale, subfolder).Wait();
+  return StartLaunched(CommandLineLauncher(arguments_text), {}, locale, subfolder).Wait();
 }
 
 Running Folder::SpawnCommandLine(const std::string& arguments_text, const std::string& windows_directory) const {
-  return Start(CommandLineLauncher(arguments_text, windows_directory), {}, "C");
+  return StartLaunched(CommandLineLauncher(arguments_text, windows_directory), {}, "C");
 }
 
 Running Folder::Spawn(const std::vector<std::string>& args, const std::vector<std::string>& prefix,
@@ -165,7 +166,7 @@ Running Folder::Spawn(const std::vector<std::string>& args, const std::vector<st
     for (const std::string& arg : args) {
       text += (text.empty() ? "" : " ") + (arg.empty() || HasSeparator(arg) ? '"' + arg + '"' : arg);
     }
-    return Start(CommandLineLauncher(text), prefix, locale);
+    return StartLaunched(CommandLineLauncher(text), prefix, locale);
   }
   std::vector<std::string> argv;
   if (const std::string launcher = Launcher(); !launcher.empty()) argv.push_back(launcher);
@@ -174,8 +175,8 @@ Running Folder::Spawn(const std::vector<std::string>& args, const std::vector<st
   return Start(argv, prefix, locale);
 }
 
-std::vector<std::string> Folder::CommandLineLauncher(const std::string& arguments_text,
-                                                     const std::string& windows_directory) const {
+Folder::Launched Folder::CommandLineLauncher(const std::string& arguments_text,
+                                             const std::string& windows_directory) const {
   const fs::path file = root_ / ("command-line-" + std::to_string(++runs_));
   // A UTF-8 text (one that begins with the byte order mark) keeps its mark
   // at the very front, where the launcher looks for it.
@@ -188,7 +189,17 @@ std::vector<std::string> Folder::CommandLineLauncher(const std::string& argument
       command_line_launcher_.empty() ? Env("SCORES_COMMAND_LINE_LAUNCHER", "") : command_line_launcher_;
   std::vector<std::string> argv = {Launcher(), line_launcher, WindowsPath(file)};
   if (!windows_directory.empty()) argv.push_back(windows_directory);
-  return argv;
+  return {argv, fs::path(file.string() + ".started")};
+}
+
+Running Folder::StartLaunched(const Launched& launched, const std::vector<std::string>& prefix,
+                              const std::string& locale, const std::string& subfolder) const {
+  Running running = Start(launched.argv, prefix, locale, subfolder);
+  running.started = launched.started;
+  running.again = [this, launched, prefix, locale, subfolder] {
+    return StartLaunched(launched, prefix, locale, subfolder);
+  };
+  return running;
 }
 
 Running Folder::Start(std::vector<std::string> argv, const std::vector<std::string>& prefix, const std::string& locale,
@@ -224,6 +235,19 @@ Running Folder::Start(std::vector<std::string> argv, const std::vector<std::stri
 }
 
 Result Running::Wait() const {
+  Result result = WaitOnce();
+  // Wine's failure to start the launcher at all, told by its missing mark;
+  // nothing ran, so the run is simply started again (a few times at most).
+  for (int attempt = 0; attempt < 3 && again && result.exit_code == 1 && result.out.empty() && result.err.empty() &&
+                        !fs::exists(started);
+       ++attempt) {
+    std::fprintf(stderr, "note: Wine did not start the launcher (exit 1, nothing said); the run is started again\n");
+    result = again().WaitOnce();
+  }
+  return result;
+}
+
+Result Running::WaitOnce() const {
   // Only catches a hang: a run takes milliseconds, and under Wine up to ten
   // seconds where it starts Wine's desktop process. A run still going then
   // is ended with its process group, and the test fails instead of waiting

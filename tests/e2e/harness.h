@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,8 +23,20 @@ struct Running {
   int pid = -1;
   std::filesystem::path out;
   std::filesystem::path err;
+  // Under Wine, through the command-line launcher: the file the launcher
+  // makes once it runs, and the same run started afresh. Wine now and then
+  // fails to start a program at all, and then ends 1 without a word; a run
+  // that ends so without the launcher's mark never ran, and Wait starts it
+  // again (a few times at most). Any other silent exit 1 fails the test. (A
+  // launcher run as another user may not make its mark: such a run is
+  // started again too, and fails the same way where the program is silent.)
+  std::filesystem::path started;
+  std::function<Running()> again;
 
   Result Wait() const;
+
+ private:
+  Result WaitOnce() const;
 };
 
 // Waits for runs started together on one table. Each must end with its
@@ -73,10 +86,16 @@ class Folder {
   Running SpawnCommandLine(const std::string& arguments_text, const std::string& windows_directory = "") const;
 
  private:
-  std::vector<std::string> CommandLineLauncher(const std::string& arguments_text,
-                                               const std::string& windows_directory = "") const;
+  // The launcher's arguments, and the file it makes once it runs.
+  struct Launched {
+    std::vector<std::string> argv;
+    std::filesystem::path started;
+  };
+  Launched CommandLineLauncher(const std::string& arguments_text, const std::string& windows_directory = "") const;
   Running Start(std::vector<std::string> argv, const std::vector<std::string>& prefix, const std::string& locale,
                 const std::string& subfolder = "") const;
+  Running StartLaunched(const Launched& launched, const std::vector<std::string>& prefix, const std::string& locale,
+                        const std::string& subfolder = "") const;
 
   std::string Shared(const std::string& file) const;
   std::string Launcher() const;

@@ -1,8 +1,7 @@
 // Starts a program with an exact command-line text, read from the file named
-// by argument 1, with this process's standard handles, in the folder named by
-// argument 2 (this process's current folder where there is none), and
-// returns the program's exit code. Wine rebuilds the command line of a
-// program started from Linux; this launcher lets the tests choose every byte.
+// by argument 1 (and first makes that file's name with ".started" behind it), with this process's standard handles, in
+// the folder named by argument 2 (this process's current folder where there is none), and returns the program's exit
+// code. Wine rebuilds the command line of a program started from Linux; this launcher lets the tests choose every byte.
 // A text that begins with a UTF-8 byte order mark is UTF-8 and is passed as
 // wide text (CreateProcessW), so that it can hold any character; any other
 // text is passed as bytes of the code page (CreateProcessA).
@@ -16,6 +15,14 @@
 
 int main(int argc, char** argv) {
   if (argc != 2 && argc != 3) return 120;
+  // The sign that this launcher runs (FILE.started beside the command-line
+  // file): Wine now and then fails to start a program at all, ending 1
+  // without a word, and the tests tell that apart from a run of the program.
+  const std::string started = std::string(argv[1]) + ".started";
+  // A launcher run as another user may not write there: it goes on without.
+  const HANDLE mark =
+      ::CreateFileA(started.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (mark != INVALID_HANDLE_VALUE) ::CloseHandle(mark);
   const char* directory = argc == 3 ? argv[2] : nullptr;
   wchar_t wide_directory[MAX_PATH] = {};
   if (directory != nullptr) ::MultiByteToWideChar(CP_ACP, 0, directory, -1, wide_directory, MAX_PATH);
