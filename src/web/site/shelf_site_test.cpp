@@ -219,7 +219,7 @@ TEST(ShelfSite, GamesStartedLastComeFirstAfterARestart) {
 }
 
 // Where the list cannot be kept, the game starts all the same and the user
-// is told why once per start.
+// is told why on standard error.
 TEST(ShelfSite, AListThatCannotBeKeptStopsNoGame) {
   const ScratchFolder scratch("scores-shelf-recent");
   const fs::path shelf = scratch.path() / "Spiele";
