@@ -1,0 +1,29 @@
+// A browser entry with a hang planted in it fails within the steps' bound,
+// naming the step and where the page stood: its last notice, its last
+// request and what its movie said last. The bound is set low for the
+// planted entry alone.
+//
+//   node hang_is_named.js SCORES-WEB SCORES WORK
+"use strict";
+
+const assert = require("assert/strict");
+const path = require("path");
+const { spawnSync } = require("child_process");
+
+const SECONDS = 10;
+const planted = spawnSync(process.execPath, [path.join(__dirname, "browser", "planted_hang.js"), ...process.argv.slice(2)],
+  { env: { ...process.env, WEB_STEP_SECONDS: String(SECONDS) }, encoding: "utf8" });
+const said = planted.stdout + planted.stderr;
+try {
+  assert.equal(planted.status, 1, "the entry with the planted hang did not fail");
+  assert.match(said, new RegExp(`^FAIL a notice that never comes \\(\\d+ s\\): Error: step "the notice „Spielstand ` +
+    `gespeichert“" made no progress in ${SECONDS} s`, "m"));
+  // The page's last notice is the refused exec's; its last request and
+  // what the movie said last are named.
+  assert.match(said, /tab \/: the page's last notice: [^;]*„sh“[^;]*; open report: none; last request: \w+ \/\S*/);
+  assert.match(said, /its movie said last: tick;/);
+  console.log("ok   a planted hang is named: " + said.split("\n").slice(0, 2).join(" / "));
+} catch (error) {
+  console.log(`FAIL a planted hang is named: ${error.message}\nwhat the planted entry said:\n${said}`);
+  process.exit(1);
+}
