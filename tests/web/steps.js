@@ -4,34 +4,33 @@
 //
 // The bound is minutes: ten times and more what any one step takes on a
 // quiet machine, so that it names a hang and never judges speed. A busy
-// machine only makes a step slower. WEB_STEP_SECONDS sets it (the test that
-// plants a hang sets it low).
+// machine only makes a step slower.
 "use strict";
 
-const BOUND = Number(process.env.WEB_STEP_SECONDS || 180) * 1000;
+const BOUND = 180000;
 
-// The step under way, and since when nothing has moved on.
-const progress = { step: "the start", since: Date.now() };
+// The step under way, since when nothing has moved on, and for how long
+// that may last.
+const progress = { step: "the start", since: Date.now(), bound: BOUND };
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-// Runs work as the step named what.
-async function step(what, work) {
-  progress.step = `step "${what}"`;
-  progress.since = Date.now();
+// Runs work as the step named what (a test of this naming gives a bound of
+// its own to a step that never ends).
+async function step(what, work, { bound = BOUND } = {}) {
+  Object.assign(progress, { step: `step "${what}"`, since: Date.now(), bound });
   try {
     return await work();
   } finally {
-    progress.step = `the step after "${what}"`;
-    progress.since = Date.now();
+    Object.assign(progress, { step: `the step after "${what}"`, since: Date.now(), bound: BOUND });
   }
 }
 
 // Waits as the step named what until the condition holds.
-function until(what, condition) {
+function until(what, condition, options) {
   return step(what, async () => {
     while (!(await condition())) await sleep(100);
-  });
+  }, options);
 }
 
 // Runs a case, failing it once a step has made no progress within the
@@ -39,14 +38,13 @@ function until(what, condition) {
 // hangs, a server that never answers) is caught, under the name of the
 // step before it.
 function noHang(work) {
-  progress.step = "the case's first step";
-  progress.since = Date.now();
+  Object.assign(progress, { step: "the case's first step", since: Date.now(), bound: BOUND });
   let watchdog;
   const hung = new Promise((_, reject) => {
     watchdog = setInterval(() => {
-      if (Date.now() - progress.since <= BOUND) return;
+      if (Date.now() - progress.since <= progress.bound) return;
       // Where the watchdog stood says nothing: the step's name says it all.
-      reject(Object.assign(new Error(`${progress.step} made no progress in ${BOUND / 1000} s`), { stack: undefined }));
+      reject(Object.assign(new Error(`${progress.step} made no progress in ${progress.bound / 1000} s`), { stack: undefined }));
     }, 1000);
   });
   return Promise.race([work(), hung]).finally(() => clearInterval(watchdog));

@@ -1,6 +1,6 @@
 // A hang planted for hang_is_named.js, not an entry of its own: the movie's
 // exec is refused with a notice, and the case then waits for a notice that
-// never comes.
+// never comes, a step whose bound is ten seconds instead of minutes.
 "use strict";
 
 const { scriptedMovie } = require("../../player/swf.js");
@@ -16,6 +16,6 @@ main([
     await tab.goto(server.address);
     await until("the movie's first tick", () => said.includes("tick"));
     await until("the notice „Spielstand gespeichert“",
-      async () => /Spielstand gespeichert/.test(await tab.locator("#notice").innerText()));
+      async () => /Spielstand gespeichert/.test(await tab.locator("#notice").innerText()), { bound: 10000 });
   })],
 ]);
