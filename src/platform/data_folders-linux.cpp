@@ -123,6 +123,15 @@ Folder ConfinedAt(const Descriptor& dir, Folder::NameCase names = Folder::NameCa
 
 }  // namespace
 
+std::vector<std::string> HomeFolders() {
+  std::vector<std::string> homes;
+  if (const char* home = std::getenv("HOME"); home != nullptr && *home == '/') homes.emplace_back(home);
+  if (const passwd* user = ::getpwuid(::geteuid()); user != nullptr && user->pw_dir != nullptr && *user->pw_dir == '/') {
+    if (homes.empty() || homes.front() != user->pw_dir) homes.emplace_back(user->pw_dir);
+  }
+  return homes;
+}
+
 std::optional<std::string> KeptFolderPath(const std::string& game_folder) {
   const std::optional<std::string> home = DataHome();
   if (!home) return std::nullopt;

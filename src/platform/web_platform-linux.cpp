@@ -23,7 +23,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <thread>
+#include <utility>
 
 #include "common/error.h"
 #include "platform/posix_layer.h"
@@ -48,6 +50,39 @@ ReadableFile::ReadableFile(const Folder& folder, const std::string& name) : hand
 ReadableFile::~ReadableFile() = default;
 ReadableFile::ReadableFile(ReadableFile&&) noexcept = default;
 ReadableFile& ReadableFile::operator=(ReadableFile&&) noexcept = default;
+
+bool HeldWithin(const Folder& folder, const std::string& name, const std::vector<std::string>& paths) {
+  const auto identity = [](const struct stat& st) { return std::make_pair(st.st_dev, st.st_ino); };
+  std::vector<std::pair<dev_t, ino_t>> within;
+  for (const std::string& path : paths) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) within.push_back(identity(st));
+  }
+  if (within.empty()) return false;
+  struct stat top {};
+  if (::fstat(folder.handle().dir.get(), &top) != 0) ThrowErrno(errno);
+  std::optional<FoundLocation> found;
+  try {
+    found = FindLocation(folder, name);
+  } catch (const Error&) {
+    return false;
+  }
+  // Up through the real folders: a link inside the game's folder may lead
+  // into another game's.
+  constexpr int kMostFolders = 256;
+  Descriptor at = std::move(found->dir);
+  for (int up = 0; up < kMostFolders && at.get() >= 0; ++up) {
+    struct stat st {};
+    if (::fstat(at.get(), &st) != 0) ThrowErrno(errno);
+    if (std::find(within.begin(), within.end(), identity(st)) != within.end()) return true;
+    if (identity(st) == identity(top)) return false;
+    Descriptor parent(::openat(at.get(), "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    struct stat above {};
+    if (parent.get() < 0 || ::fstat(parent.get(), &above) != 0 || identity(above) == identity(st)) return false;
+    at = std::move(parent);
+  }
+  return false;
+}
 
 std::vector<std::string> PlainFiles(const Folder& folder, std::size_t most) {
   const int fd = ::openat(folder.handle().dir.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -110,6 +110,17 @@ struct FoundFolder {
 };
 std::vector<FoundFolder> OtherPlayersSaveFolders(const std::vector<std::string>& game_folder_spellings);
 
+// Whether the folder that holds the named file, found as a command finds it
+// in the confined folder, is one of the folders at the paths or lies below
+// one of them: compared by the folders' identity, from that folder up to the
+// confined folder itself. False where that folder cannot be found (the
+// command then reports why).
+bool HeldWithin(const Folder& folder, const std::string& name, const std::vector<std::string>& paths);
+
+// The user's home folders: $HOME where it is an absolute path, and the
+// password entry's home where it is another; none where neither is known.
+std::vector<std::string> HomeFolders();
+
 // Whether a command could write the named file in the folder at all: not
 // where the folder's file system is read-only, nor where neither the file
 // (where it exists) nor the folder that holds it may be written by this

@@ -95,7 +95,7 @@ int ServeShelf(const web::WebOptions& options) {
     // A game more only while the games already open keep the descriptors
     // their connections need.
     if (!platform::DescriptorsToSpare(web::kDescriptorsKept)) throw scores::IoError(scores::kTooManyOpenFiles);
-    web::ServedGame game = web::ServeGame(server, web::OpenMovie(shelved.file), ruffle, 0);
+    web::ServedGame game = web::ServeGame(server, web::OpenMovie(shelved.file), ruffle, 0, shelved.owned_by_others);
     std::fprintf(stderr, "scores-web: %s plays on an origin of its own; its tables are kept in %s\n",
                  scores::OneLine(shelved.name).c_str(), game.folder.c_str());
     return games.emplace(shelved.file, std::move(game)).first->second.address;

@@ -46,7 +46,8 @@ class SiteForFolder : public testing::Test {
         .kept_folder = std::nullopt,
         .folder_path = (root_ / "movie").string(),
         .saves_of = std::nullopt,
-        .projector = std::nullopt};
+        .projector = std::nullopt,
+        .owned_by_others = {}};
   }
   static void Write(const fs::path& file, const std::string& text) { std::ofstream(file, std::ios::binary) << text; }
   static std::string Read(const fs::path& file) {

@@ -133,6 +133,31 @@ const cases = [
     assert.equal(within.status, 200, "a link that stays in the folder is served");
     return answers.join(", ") + "; sub/inner.txt 200";
   }],
+  ["hidden names: neither read nor written, whatever the way to them", async (s) => {
+    fs.mkdirSync(path.join(folder, ".hidden"), { recursive: true });
+    fs.writeFileSync(path.join(folder, ".hidden", "t.txt"), "&n1=Anna&p1=1&d1=\r\n");
+    fs.writeFileSync(path.join(folder, ".t.txt"), "&n1=Anna&p1=1&d1=\r\n");
+    const said = [];
+    for (const name of [".hidden/t.txt", ".t.txt", "sub/../.t.txt", "sub%2F..%2F.t.txt", ".hidden%2Ft.txt"]) {
+      const a = await request(s, "GET", `/${s.secret}/${name}`);
+      assert.equal(a.status, 404, name);
+      said.push(`${name} ${a.status}`);
+    }
+    for (const name of [".hidden/t.txt", ".t.txt", "sub/../.t.txt", "sub\\..\\.hidden\\t.txt", ".x.txt"]) {
+      const outcome = JSON.parse((await command(s, ["scores.exe", "hs_eintrag", name, "x", "5"].join(TAB))).body);
+      assert.equal(outcome.dialogs[0].text, "Dateizugriff verweigert.", name);
+      assert.match(outcome.notice, /mit einem Punkt/, name);
+    }
+    assert.equal(fs.readFileSync(path.join(folder, ".hidden", "t.txt"), "latin1"), "&n1=Anna&p1=1&d1=\r\n");
+    assert.equal(fs.readFileSync(path.join(folder, ".t.txt"), "latin1"), "&n1=Anna&p1=1&d1=\r\n");
+    assert.ok(!fs.existsSync(path.join(folder, ".x.txt")));
+    // The folder itself on the way is no hidden name.
+    assert.deepEqual(JSON.parse((await command(s, ["scores.exe", "hs_reset", ".\\dot.txt"].join(TAB))).body), entered);
+    assert.ok(fs.existsSync(path.join(folder, "dot.txt")));
+    fs.rmSync(path.join(folder, ".hidden"), { recursive: true });
+    for (const name of [".t.txt", "dot.txt"]) fs.unlinkSync(path.join(folder, name));
+    return said.join(", ") + "; five commands: error 5 with a notice; .\\dot.txt written";
+  }],
   ["hs_reset of a table outside the folder: nothing written", async (s) => {
     const absolute = path.join(root, "absolute-x");
     const answers = [];
@@ -288,7 +313,8 @@ const cases = [
     assert.deepEqual(JSON.parse(normal.body), entered);
     const before = peak();
     const huge = path.join(folder, "huge.txt");
-    fs.writeFileSync(huge, "");
+    // A table's start (a command replaces only a table), then a hole.
+    fs.writeFileSync(huge, "&n1=" + "x".repeat(4096));
     fs.truncateSync(huge, 1536 * 1024 * 1024);
     try {
       const a = await command(s, ["scores.exe", "hs_eintrag", "huge.txt", "Anna", "5"].join(TAB));
@@ -618,6 +644,49 @@ async function badMovies() {
   return said.join("; ");
 }
 
+// A movie in the home (downloaded right there): refused at start with what
+// to do, the home's files untouched; the same movie in a folder of its own
+// below the home plays.
+async function movieInTheHome() {
+  const home = path.join(root, "home");
+  fs.rmSync(home, { recursive: true, force: true });
+  fs.mkdirSync(path.join(home, ".ssh"), { recursive: true });
+  fs.mkdirSync(path.join(home, "Spiele", "Zähler"), { recursive: true });
+  const key = "ssh-ed25519 AAAA the user's own key\n";
+  fs.writeFileSync(path.join(home, ".ssh", "authorized_keys"), key);
+  const movie = fs.readFileSync(path.join(folder, "game.swf"));
+  fs.writeFileSync(path.join(home, "game.swf"), movie);
+  fs.writeFileSync(path.join(home, "Spiele", "Zähler", "game.swf"), movie);
+  const env = { env: { ...process.env, HOME: home } };
+  const error = await start(scoresWeb, path.join(home, "game.swf"), [], env)
+    .then(async (s) => { await s.stop(); return null; }, (e) => e.message);
+  assert.match(String(error), /lies in your home folder or a folder above it.*put the game in a folder of its own/s);
+  // Through a link to the home too.
+  fs.symlinkSync(home, path.join(root, "home-link"));
+  try {
+    const linked = await start(scoresWeb, path.join(root, "home-link", "game.swf"), [], env)
+      .then(async (s) => { await s.stop(); return null; }, (e) => e.message);
+    assert.match(String(linked), /lies in your home folder/);
+  } finally {
+    fs.unlinkSync(path.join(root, "home-link"));
+  }
+  const own = await start(scoresWeb, path.join(home, "Spiele", "Zähler", "game.swf"), [], env);
+  try {
+    const entry = await command(own, ["scores.exe", "hs_eintrag", "t.txt", "Anna", "5"].join(TAB));
+    assert.deepEqual(JSON.parse(entry.body), entered);
+    for (const name of ["../../.ssh/authorized_keys", ".ssh/authorized_keys"]) {
+      const refused = JSON.parse((await command(own, ["scores.exe", "hs_reset", name].join(TAB))).body);
+      assert.equal(refused.dialogs[0].text, "Dateizugriff verweigert.", name);
+    }
+  } finally {
+    await own.stop();
+  }
+  assert.equal(fs.readFileSync(path.join(home, ".ssh", "authorized_keys"), "utf8"), key);
+  assert.deepEqual(fs.readdirSync(home).sort(), [".ssh", "Spiele", "game.swf"]);
+  fs.rmSync(home, { recursive: true });
+  return error.replace(/^.*scores-web: /s, "") + "; Spiele/Zähler/game.swf plays and keeps t.txt";
+}
+
 // Games linked into one folder: the link's target is the movie, and its
 // folder is the one served and written.
 async function linkedMovie() {
@@ -777,6 +846,7 @@ async function main() {
   });
   await check("--open: the secret on no command line, a private page, a browser that signals can stop", openTheBrowser);
   await check("movies refused at start, each with its reason", badMovies);
+  await check("a movie in the home: refused at start, the home's files untouched", movieInTheHome);
   await check("a linked movie: its real folder is served and holds the tables", linkedMovie);
   await check("the shared score file: a writable table in a folder that takes no new file", sharedScoreFile);
   await check("SIGTERM while commands wait: the one under way finishes, the queued ones get 503", stopWhileCommandsWait);

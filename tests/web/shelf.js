@@ -218,6 +218,56 @@ async function playFromElsewhere() {
   });
 }
 
+// Each folder belongs to the nearest game at or above it: a movie beside
+// another game's folder writes nothing into it, while a CD game writes
+// beside its own data movie, which is no game of the shelf.
+async function gamesOwnTheirFolders() {
+  const folder = fresh("owners");
+  game(path.join(folder, "x.swf"));
+  game(path.join(folder, "Pacman", "pacman.swf"));
+  const table = "&n1=Pac&p1=900&d1=\r\n";
+  fs.writeFileSync(path.join(folder, "Pacman", "t.txt"), table);
+  fs.symlinkSync("Pacman", path.join(folder, "zu-pacman"));
+  fs.mkdirSync(path.join(folder, "CD", "daten"), { recursive: true });
+  const movie = Buffer.from("FWS\x06 a CD's movie", "latin1");
+  const length = Buffer.alloc(4);
+  length.writeUInt32LE(movie.length);
+  fs.writeFileSync(path.join(folder, "CD", "START.EXE"),
+    Buffer.concat([Buffer.from("MZ"), movie, Buffer.from([0x56, 0x34, 0x12, 0xfa]), length]));
+  game(path.join(folder, "CD", "daten", "intro.swf"));
+  return withShelf(folder, async (shelf) => {
+    assert.deepEqual(listed(await visit(shelf)).sort(), ["CD/START.EXE", "Pacman/pacman.swf", "x.swf"]);
+    const x = await click(shelf, "x.swf");
+    const said = [];
+    for (const name of ["Pacman/t.txt", "pacman\\t.txt", "zu-pacman/t.txt", "Pacman/neu.txt"]) {
+      for (const exec of [["hs_eintrag", name, "x", "5"], ["hs_reset", name], ["hs_check", name]]) {
+        const outcome = JSON.parse((await command(x, ["scores.exe", ...exec].join("\t"))).body);
+        assert.equal(outcome.dialogs[0] && outcome.dialogs[0].text, "Dateizugriff verweigert.", exec.join(" "));
+        assert.match(outcome.notice, /einem anderen Spiel/);
+      }
+      said.push(`${name} refused`);
+    }
+    assert.equal(fs.readFileSync(path.join(folder, "Pacman", "t.txt"), "latin1"), table);
+    assert.ok(!fs.existsSync(path.join(folder, "Pacman", "neu.txt")));
+    // Its own folder and one no game owns are its own.
+    assert.equal(JSON.parse((await command(x, "scores.exe\ths_reset\tbilder\\t.txt")).body).dialogs.length, 1,
+      "bilder does not exist: the command itself reports");
+    fs.mkdirSync(path.join(folder, "bilder"));
+    for (const name of ["t.txt", "bilder/t.txt"]) {
+      assert.deepEqual(JSON.parse((await command(x, `scores.exe\ths_reset\t${name}`)).body),
+        { ran: true, dialogs: [], notice: null }, name);
+    }
+    const cd = await click(shelf, "CD/START.EXE");
+    assert.deepEqual(JSON.parse((await command(cd, "scores.exe\ths_eintrag\tdaten\\highscore.txt\tAnna\t7")).body),
+      { ran: true, dialogs: [], notice: null });
+    assert.match(fs.readFileSync(path.join(folder, "CD", "daten", "highscore.txt"), "latin1"), /^&n1=Anna&p1=7&/);
+    // The CD game still loads its own data movie.
+    assert.equal((await request(cd, "GET", `/${cd.secret}/daten/intro.swf`)).status, 200);
+    return `${said.join(", ")} (as hs_eintrag, hs_reset and hs_check); x writes t.txt and bilder/t.txt; ` +
+      "CD/daten/intro.swf not listed, CD/START.EXE writes daten/highscore.txt and loads daten/intro.swf";
+  });
+}
+
 async function main() {
   let failed = 0;
   for (const [name, run] of [
@@ -226,6 +276,7 @@ async function main() {
     ["a link to / in the shelf", linkToRoot],
     ["a descriptor limit reached", outOfDescriptors],
     ["a play link asked for by another page", playFromElsewhere],
+    ["games own their folders: none writes into another's, a CD game beside its data", gamesOwnTheirFolders],
   ]) {
     try {
       console.log(`ok   ${name}: ${await run()}`);

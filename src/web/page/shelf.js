@@ -28,6 +28,13 @@ function gameLine(game, heading) {
   link.title = game.path;
   link.querySelector(".name").textContent = game.name;
   line.querySelector(".about").textContent = `Flash ${game.version}${game.projector ? " · Projektor" : ""}`;
+  if (game.refused) {
+    // Listed, so that the player learns why it does not start; no link.
+    link.removeAttribute("href");
+    link.className = "refused";
+    link.append(fromTemplate("refused"));
+    link.querySelector(".why").textContent = game.refused;
+  }
   lines.push({ line, words: plain(`${game.name} ${heading} ${game.path}`) });
   return line;
 }

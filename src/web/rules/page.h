@@ -40,6 +40,11 @@ std::string ShelfHtml(std::string_view title, const ShelfPage& page);
 inline constexpr std::string_view kTooManyGames =
     "Zu viele Spiele sind offen: scores-web kann gerade keine weitere Datei öffnen. Die offenen Spiele laufen weiter; "
     "um ein anderes zu starten, beenden Sie scores-web und starten es neu.";
+// Why a game of the shelf that lies in the user's home or a folder above
+// it cannot be played: it would reach all the user's files.
+inline constexpr std::string_view kNoGameFolder =
+    "Liegt im persönlichen Ordner oder darüber, wo es alle Ihre Dateien erreichen könnte. Legen Sie das Spiel in einen "
+    "eigenen Ordner.";
 // The sentence of a shelf that cannot start a game for want of memory or a
 // thread.
 inline constexpr std::string_view kNoMoreGames =

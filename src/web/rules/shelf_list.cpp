@@ -111,7 +111,7 @@ std::vector<ShelfGroup> ShelfGroups(const std::vector<ShelfEntry>& games) {
     // Folders only the case tells apart stay apart.
     ShelfGroup& group = groups[{keys, Joined(folders, depth, "/")}];
     group.heading = Joined(folders, depth, " / ");
-    group.games.push_back({games[i].path, names[i], games[i].version, games[i].projector});
+    group.games.push_back({games[i].path, names[i], games[i].version, games[i].projector, games[i].refused});
   }
   std::vector<ShelfGroup> ordered;
   for (auto& [key, group] : groups) {
@@ -133,7 +133,8 @@ std::string ShelfListingJson(const ShelfListing& listing) {
     for (const ShownGame& game : group.games) {
       json += (&game != &group.games.front() ? ",{\"name\":" : "{\"name\":") + ScriptJsonString(game.name) +
               ",\"path\":" + ScriptJsonString(game.path) + ",\"link\":" + ScriptJsonString(PlayLink(game.path)) +
-              ",\"version\":" + std::to_string(game.version) + ",\"projector\":" + Boolean(game.projector) + "}";
+              ",\"version\":" + std::to_string(game.version) + ",\"projector\":" + Boolean(game.projector) +
+              ",\"refused\":" + (game.refused.empty() ? std::string("null") : ScriptJsonString(game.refused)) + "}";
     }
     json += "]}";
   }

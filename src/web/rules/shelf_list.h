@@ -16,6 +16,7 @@ struct ShelfEntry {
   std::string path;
   int version = 0;
   bool projector = false;
+  std::string refused;  // why it cannot be played; empty where it can
 };
 
 struct ShownGame {
@@ -23,6 +24,7 @@ struct ShownGame {
   std::string name;  // what the list shows
   int version = 0;
   bool projector = false;
+  std::string refused;
 };
 
 // The games under one heading: the folders that hold them (" / " between
@@ -43,7 +45,8 @@ struct ShelfGroup {
 std::vector<ShelfGroup> ShelfGroups(const std::vector<ShelfEntry>& games);
 
 // The list the page builds the shelf from, as JSON: {"groups": [{"heading":
-// ..., "games": [{"name", "path", "link", "version", "projector"}]}],
+// ..., "games": [{"name", "path", "link", "version", "projector", "refused"
+// (why it cannot be played, or null)}]}],
 // "recent": [link, ...], "notices": [...], "empty": bool}. A link is the
 // game's play address below the shelf; recent holds the links of the
 // recently played games that are listed, last played first. Made to stand

@@ -91,9 +91,15 @@ TEST(ShelfListingJson, StandsInsideAScriptElement) {
   EXPECT_EQ(json.find('<'), std::string::npos) << json;
   EXPECT_EQ(json,
             R"({"groups":[{"heading":"Spiele \u003c/script>","games":[{"name":"a b","path":"x\u003c/script>/a b.swf",)"
-            R"("link":".scores-web/play/x%3C%2Fscript%3E%2Fa%20b.swf","version":6,"projector":true}]}],)"
+            R"("link":".scores-web/play/x%3C%2Fscript%3E%2Fa%20b.swf","version":6,"projector":true,"refused":null}]}],)"
             R"("recent":[".scores-web/play/x%3C%2Fscript%3E%2Fa%20b.swf"],"notices":["Zu \"viele\" \u003cSpiele>"],)"
             R"("empty":false})");
+}
+
+TEST(ShelfListingJson, SaysWhyAGameCannotBePlayed) {
+  const ShelfListing listing{.groups = ShelfGroups({{"x.swf", 5, false, "Liegt <hier>"}})};
+  EXPECT_NE(ShelfListingJson(listing).find(R"("projector":false,"refused":"Liegt \u003chier>"})"), std::string::npos)
+      << ShelfListingJson(listing);
 }
 
 }  // namespace

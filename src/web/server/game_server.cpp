@@ -23,7 +23,7 @@ std::unique_ptr<platform::ListeningSocket> Listen(std::uint16_t port) {
 }
 
 ServedGame ServeGame(HttpServer& server, MovieSource movie, std::shared_ptr<const platform::Folder> ruffle,
-                     std::uint16_t port) {
+                     std::uint16_t port, std::vector<std::string> owned_by_others) {
   const std::unique_ptr<platform::ListeningSocket> socket = Listen(port);
   const std::uint16_t listening = socket->port();
   auto site = std::make_shared<Site>(SiteSetup{
@@ -38,6 +38,7 @@ ServedGame ServeGame(HttpServer& server, MovieSource movie, std::shared_ptr<cons
       .folder_path = movie.folder,
       .saves_of = movie.folder,
       .projector = movie.carried ? std::optional<std::string>(movie.projector) : std::nullopt,
+      .owned_by_others = std::move(owned_by_others),
   });
   ServedGame game{"http://127.0.0.1:" + std::to_string(listening) + "/" + site->secret() + "/",
                   site->KeptFolder().value_or(movie.folder)};

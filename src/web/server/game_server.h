@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/web_platform.h"
 #include "web/server/http_server.h"
@@ -21,10 +22,11 @@ struct ServedGame {
 
 // Listens on 127.0.0.1 at the port (0: a free one) and serves the movie with
 // Ruffle (whose folder every game shares) from its folder on the server,
-// which keeps the game's site until it goes. A port that cannot be had
-// raises the program's Error, which names it.
+// which keeps the game's site until it goes; its commands write nothing in
+// the folders other games own (a shelf's, game_folders.h). A port that
+// cannot be had raises the program's Error, which names it.
 ServedGame ServeGame(HttpServer& server, MovieSource movie, std::shared_ptr<const platform::Folder> ruffle,
-                     std::uint16_t port);
+                     std::uint16_t port, std::vector<std::string> owned_by_others = {});
 
 // A socket listening on 127.0.0.1 at the port (0: a free one); one that
 // cannot be had raises the program's Error, which names the port.

@@ -9,6 +9,7 @@
 #include "web/rules/batch_file.h"
 #include "web/rules/encodings.h"
 #include "web/rules/exec_text.h"
+#include "web/rules/hidden_name.h"
 #include "web/rules/unclear_name.h"
 
 namespace scores::web {
@@ -47,6 +48,10 @@ void RunCall(ExecCommand command, const ExecPlace& place, ExecOutcome& outcome) 
   } catch (const UnclearName& unclear) {
     outcome.dialogs.push_back(Dialog{command.title, report(unclear)});
     Tell(unclear, outcome);
+  } catch (const RefusedFile& refused) {
+    outcome.dialogs.push_back(Dialog{command.title, report(refused)});
+    if (!outcome.notice) outcome.notice = refused.notice();
+    outcome.warnings.push_back(refused.line());
   } catch (const Error& error) {
     outcome.dialogs.push_back(Dialog{command.title, report(error)});
   } catch (const std::bad_alloc&) {

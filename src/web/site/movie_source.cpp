@@ -6,6 +6,7 @@
 
 #include "common/ascii_case.h"
 #include "common/error.h"
+#include "platform/web_platform.h"
 
 namespace scores::web {
 namespace {
@@ -62,6 +63,25 @@ MovieInFile LookInto(const std::string& path) {
   return found;
 }
 
+bool MayBeGameFolder(const std::string& folder, const std::vector<std::string>& homes) {
+  const auto same = [&folder](const fs::path& other) {
+    std::error_code unknown;
+    return fs::equivalent(folder, other, unknown) && !unknown;
+  };
+  if (same(fs::path(folder).root_path())) return false;
+  for (const std::string& home : homes) {
+    std::error_code failed;
+    const fs::path real = fs::canonical(home, failed);
+    if (failed) continue;
+    // The home and each folder above it, up to "/".
+    for (fs::path at = real;; at = at.parent_path()) {
+      if (same(at)) return false;
+      if (at == at.root_path() || at.empty()) break;
+    }
+  }
+  return true;
+}
+
 MovieSource OpenMovie(const std::string& path) {
   std::error_code failed;
   const fs::file_status status = fs::status(path, failed);
@@ -82,6 +102,12 @@ MovieSource OpenMovie(const std::string& path) {
   }
   MovieSource source;
   source.folder = movie.parent_path().string();
+  if (!MayBeGameFolder(source.folder, platform::HomeFolders())) {
+    throw UsageError(
+        "'%s' lies in your home folder or a folder above it, where a movie would reach all your files: put the game "
+        "in a folder of its own (such as ~/Spiele/NAME/) and start it there",
+        path);
+  }
   source.coding = found.coding;
   if (!found.projector) {
     source.name = movie.filename().string();

@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "web/rules/movie_file.h"
 #include "web/rules/movie_text.h"
@@ -29,6 +30,12 @@ struct MovieInFile {
 // start only.
 MovieInFile LookInto(const std::string& path);
 
+// Whether a folder (links followed) may be a game's folder: never one of
+// the user's homes, a folder above one, or "/", compared by the folders'
+// identity (a home reached through a link is the home): a movie there would
+// reach every file of the user's, dot-folders and all.
+bool MayBeGameFolder(const std::string& folder, const std::vector<std::string>& homes);
+
 struct MovieSource {
   std::string folder;  // the movie's folder, whose files the movie loads and writes
   std::string name;    // the movie's name in it, as the page loads it
@@ -41,8 +48,9 @@ struct MovieSource {
 
 // The movie at the path the user gave, in the folder of the real file where
 // the path leads through links. A file that cannot be read, that does not
-// start as a movie, or a projector that carries none, raises a UsageError
-// that says why.
+// start as a movie, a projector that carries none, or one in a folder that
+// may be no game's (MayBeGameFolder, of the user's homes), raises a
+// UsageError that says why.
 MovieSource OpenMovie(const std::string& path);
 
 }  // namespace scores::web

@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include "common/error.h"
+#include "support/env_setting.h"
 #include "support/error_of.h"
 #include "support/scratch_folder.h"
 
@@ -105,6 +106,60 @@ TEST(OpenMovie, SaysWhyAFileIsNoMovie) {
     EXPECT_EQ(error->format(), c.text) << c.path;
     EXPECT_EQ(error->subject(), path);
   }
+}
+
+// The home, a folder above it and "/" hold far more than a game: never a
+// game's folder, however they are reached.
+TEST(MayBeGameFolder, NeverTheHomeNorAFolderAboveIt) {
+  const ScratchFolder scratch("scores-movie-source");
+  const fs::path root = fs::canonical(scratch.path());
+  const fs::path home = root / "home" / "anna";
+  fs::create_directories(home / "Spiele" / "Pacman");
+  fs::create_directories(root / "other");
+  fs::create_directory_symlink(home, root / "link-to-home");
+  fs::create_directory_symlink(home / "Spiele", root / "link-to-games");
+  struct Case {
+    fs::path folder;
+    bool may;
+  };
+  const Case cases[] = {
+      {home, false},
+      {root / "link-to-home", false},  // the home reached through a link
+      {home / "Spiele" / "..", false},
+      {root / "home", false},
+      {root, false},
+      {"/", false},
+      {home / "Spiele", true},
+      {home / "Spiele" / "Pacman", true},
+      {root / "link-to-games", true},
+      {root / "other", true},
+  };
+  for (const std::vector<std::string>& homes :
+       {std::vector<std::string>{home.string()}, {(root / "link-to-home").string()}, {"/nowhere", home.string()}}) {
+    for (const Case& c : cases) EXPECT_EQ(MayBeGameFolder(c.folder.string(), homes), c.may) << c.folder << " " << homes[0];
+  }
+  // Without a home known, "/" is still none.
+  EXPECT_FALSE(MayBeGameFolder("/", {}));
+  EXPECT_TRUE(MayBeGameFolder(root.string(), {}));
+}
+
+TEST(OpenMovie, RefusesAMovieInTheHomeAndSaysWhereToPutIt) {
+  const ScratchFolder scratch("scores-movie-source");
+  const fs::path home = fs::canonical(scratch.path());
+  fs::create_directories(home / ".ssh");
+  fs::create_directories(home / "Spiele" / "Zähler");
+  std::ofstream(home / "game.swf", std::ios::binary) << "FWS\x05 rest";
+  std::ofstream(home / "Spiele" / "Zähler" / "game.swf", std::ios::binary) << "FWS\x05 rest";
+  const EnvSetting at_home("HOME", home.string().c_str());
+  const std::string path = (home / "game.swf").string();
+  const std::optional<Error> error = ErrorOf([&] { OpenMovie(path); });
+  ASSERT_TRUE(error);
+  EXPECT_EQ(FillIn(error->format(), error->subject()),
+            "'" + path +
+                "' lies in your home folder or a folder above it, where a movie would reach all your files: put the "
+                "game in a folder of its own (such as ~/Spiele/NAME/) and start it there");
+  EXPECT_EQ(OpenMovie((home / "Spiele" / "Zähler" / "game.swf").string()).folder,
+            (home / "Spiele" / "Zähler").string());
 }
 
 }  // namespace

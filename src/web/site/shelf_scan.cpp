@@ -8,6 +8,7 @@
 
 #include "common/ascii_case.h"
 #include "platform/web_platform.h"
+#include "web/rules/page.h"
 #include "web/site/movie_source.h"
 
 namespace scores::web {
@@ -16,8 +17,9 @@ namespace {
 namespace fs = std::filesystem;
 
 // The game in the file, read at its end (a projector's) and its movie's
-// start only: a projector may be large, or claim to be.
-std::optional<ShelfGame> GameIn(const fs::path& file) {
+// start only: a projector may be large, or claim to be. One in a folder
+// that may be no game's (the home or above) is listed, as refused.
+std::optional<ShelfGame> GameIn(const fs::path& file, const std::vector<std::string>& homes) {
   const MovieInFile found = LookInto(file.string());
   if (!found.span) return std::nullopt;
   std::error_code failed;
@@ -26,6 +28,7 @@ std::optional<ShelfGame> GameIn(const fs::path& file) {
   if (failed) return std::nullopt;
   game.version = found.version;
   game.projector = found.projector;
+  if (!MayBeGameFolder(fs::path(game.file).parent_path().string(), homes)) game.refused = kNoGameFolder;
   return game;
 }
 
@@ -44,6 +47,7 @@ struct Walk {
   std::set<fs::path> folders_seen;
   std::size_t entries = 0;
   std::size_t most_entries = kShelfEntries;
+  std::vector<std::string> homes = platform::HomeFolders();
   ShelfScan scan;
 
   void Unreadable(const std::string& shown, const std::error_code& failed) {
@@ -85,7 +89,7 @@ struct Walk {
       }
       const std::string extension = AsciiLower(path.extension().string());
       if (type != fs::file_type::regular || (extension != ".swf" && extension != ".exe")) continue;
-      std::optional<ShelfGame> game = GameIn(path);
+      std::optional<ShelfGame> game = GameIn(path, homes);
       if (!game) continue;
       game->name = name;
       scan.games.push_back(std::move(*game));
@@ -95,6 +99,8 @@ struct Walk {
 };
 
 }  // namespace
+
+FolderGame FolderOf(const ShelfGame& game) { return {fs::path(game.file).parent_path().string(), game.projector}; }
 
 ShelfScan ScanShelf(const std::string& folder, std::size_t most_entries) {
   Walk walk;
@@ -108,6 +114,9 @@ ShelfScan ScanShelf(const std::string& folder, std::size_t most_entries) {
   // A file reached through several links: listed under its first name.
   std::set<std::string> files_seen;
   std::erase_if(games, [&](const ShelfGame& game) { return !files_seen.insert(game.file).second; });
+  std::vector<FolderGame> folders;
+  for (const ShelfGame& game : games) folders.push_back(FolderOf(game));
+  std::erase_if(games, [&](const ShelfGame& game) { return !IsGame(FolderOf(game), folders); });
   return std::move(walk.scan);
 }
 

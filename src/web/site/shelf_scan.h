@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "web/rules/game_folders.h"
+
 namespace scores::web {
 
 inline constexpr int kShelfDepth = 8;            // folders below the shelf's
@@ -23,7 +25,14 @@ struct ShelfGame {
   std::string file;  // the real file, links followed
   int version = 0;   // the Flash version its movie's header gives
   bool projector = false;
+  std::string refused;  // why it cannot be played (German, for the list); empty where it can
+  // The folders below its own that other games of the shelf own, in which
+  // it writes nothing (game_folders.h); filled in when it is opened.
+  std::vector<std::string> owned_by_others;
 };
+
+// Its folder, and whether it is a projector, as game_folders.h takes them.
+FolderGame FolderOf(const ShelfGame& game);
 
 struct ShelfScan {
   std::vector<ShelfGame> games;
@@ -34,7 +43,8 @@ struct ShelfScan {
 };
 
 // The games below the folder, sorted by name (letters of any case alike); a
-// file reached through several links is listed once.
+// file reached through several links is listed once, and a movie in a folder
+// below a projector's folder is that projector's data, not listed.
 ShelfScan ScanShelf(const std::string& folder, std::size_t most_entries = kShelfEntries);
 
 }  // namespace scores::web

@@ -7,8 +7,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include "support/env_setting.h"
 #include "support/root.h"
 #include "support/scratch_folder.h"
+#include "web/rules/page.h"
 
 namespace scores::web {
 namespace {
@@ -32,7 +34,7 @@ TEST(ScanShelf, EveryMovieAndProjectorBelowOnceEachLinksFollowedNoLoops) {
   const fs::path other = scratch.path() / "other";
   Write(shelf / "a" / "one.swf", "FWS\x05 one");
   Write(shelf / "b" / "c" / "Two.SWF", "CWS\x0A two");
-  Write(shelf / "three.exe", Projector("FWS\x06 three"));
+  Write(shelf / "p" / "three.exe", Projector("FWS\x06 three"));
   Write(other / "four.swf", "FWS\x07 four");
   fs::create_directory_symlink(other, shelf / "link");
   fs::create_directory_symlink(shelf, shelf / "b" / "loop");
@@ -57,7 +59,7 @@ TEST(ScanShelf, EveryMovieAndProjectorBelowOnceEachLinksFollowedNoLoops) {
                         "a/one.swf 5 shelf/a/one.swf",
                         "b/c/Two.SWF 10 shelf/b/c/Two.SWF",
                         "link/four.swf 7 other/four.swf",
-                        "three.exe 6 projector shelf/three.exe",
+                        "p/three.exe 6 projector shelf/p/three.exe",
                     }));
   EXPECT_EQ(scan.unreadable, std::vector<std::string>{});
   EXPECT_FALSE(scan.cut_short);
@@ -113,6 +115,34 @@ TEST(ScanShelf, StopsAtItsBoundOfEntries) {
   ASSERT_EQ(scan.games.size(), 1u);
   EXPECT_EQ(scan.games[0].name, "game.swf");
   EXPECT_FALSE(ScanShelf(scratch.path().string(), 2 * kMost).cut_short);
+}
+
+// A shelf of the home: the games in folders of their own play; a movie
+// right in the home is listed, with why it cannot be played.
+TEST(ScanShelf, ListsAGameInTheHomeAsRefused) {
+  const ScratchFolder scratch("scores-shelf");
+  const fs::path home = fs::canonical(scratch.path());
+  Write(home / "download.swf", "FWS\x05 in the home");
+  Write(home / "Spiele" / "Pacman" / "pacman.swf", "FWS\x05 in a folder of its own");
+  const EnvSetting at_home("HOME", home.string().c_str());
+  std::vector<std::string> listed;
+  for (const ShelfGame& game : ScanShelf(home.string()).games) listed.push_back(game.name + ": " + game.refused);
+  EXPECT_EQ(listed, (std::vector<std::string>{"download.swf: " + std::string(kNoGameFolder), "Spiele/Pacman/pacman.swf: "}));
+}
+
+// A movie in a folder below a projector's is the projector's data, no game
+// of its own; a movie beside a projector, or above it, is one.
+TEST(ScanShelf, AMovieBelowAProjectorIsItsData) {
+  const ScratchFolder scratch("scores-shelf");
+  const fs::path shelf = scratch.path() / "shelf";
+  Write(shelf / "CD" / "START.EXE", Projector("FWS\x06 the CD"));
+  Write(shelf / "CD" / "daten" / "intro.swf", "FWS\x06 its intro");
+  Write(shelf / "CD" / "daten" / "mehr" / "abspann.swf", "FWS\x06 its end");
+  Write(shelf / "CD" / "beiwerk.swf", "FWS\x06 beside");
+  Write(shelf / "oben.swf", "FWS\x06 above");
+  std::vector<std::string> listed;
+  for (const ShelfGame& game : ScanShelf(shelf.string()).games) listed.push_back(game.name);
+  EXPECT_EQ(listed, (std::vector<std::string>{"CD/beiwerk.swf", "CD/START.EXE", "oben.swf"}));
 }
 
 }  // namespace

@@ -62,7 +62,9 @@ std::shared_ptr<const ShelfScan> ShelfSite::ScanSince(Clock::time_point asked) {
 
 Response ShelfSite::Page(const ShelfScan& scan, const std::string& notice, int status) const {
   ShelfPage page{.unreadable = scan.unreadable, .out_of_descriptors = scan.out_of_descriptors, .notice = notice};
-  for (const ShelfGame& game : scan.games) page.games.push_back({game.name, game.version, game.projector});
+  for (const ShelfGame& game : scan.games) {
+    page.games.push_back({game.name, game.version, game.projector, game.refused});
+  }
   if (scan.cut_short) {
     page.cut_short = std::to_string(kShelfEntries) + " Einträgen oder " + std::to_string(kShelfMost) + " Spielen";
   }
@@ -101,14 +103,19 @@ Response ShelfSite::Play(std::string_view name) {
     if (listed.name == name) game = &listed;
   }
   if (game == nullptr) return StatusAnswer(404, "This game is no longer on the shelf.");
+  const ShelfScan& listed = scan ? *scan : none;
+  if (!game->refused.empty()) return Page(listed, "Das Spiel lässt sich nicht starten: " + game->refused, 403);
   // The list may be older than the file: it is looked at once more.
   const MovieInFile movie = LookInto(game->file);
-  const ShelfScan& listed = scan ? *scan : none;
   if (movie.out_of_descriptors) return Page(listed, std::string(kTooManyGames), 503);
   if (!movie.span) return StatusAnswer(404, "This game is no longer on the shelf.");
   try {
+    ShelfGame opened = *game;
+    std::vector<FolderGame> folders;
+    for (const ShelfGame& listed_game : listed.games) folders.push_back(FolderOf(listed_game));
+    opened.owned_by_others = OwnedByOthers(FolderOf(opened).folder, folders);
     Response moved = StatusAnswer(303, "");
-    moved.headers.emplace_back("Location", setup_.open_game(*game) + "#shelf");
+    moved.headers.emplace_back("Location", setup_.open_game(opened) + "#shelf");
     if (!setup_.real_folder.empty()) {
       try {
         PlayedLast(setup_.real_folder).Played(game->name);

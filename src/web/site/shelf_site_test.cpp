@@ -245,5 +245,69 @@ TEST(ShelfSite, AListThatCannotBeKeptStopsNoGame) {
   EXPECT_EQ(said[1].rfind("scores-web: the games played last cannot be kept: ", 0), 0u) << said[1];
 }
 
+// A game that lies in the user's home is listed with why it cannot be
+// played, and a click on it starts nothing.
+TEST(ShelfSite, AGameInTheHomeIsListedButNotStarted) {
+  const ScratchFolder scratch("scores-shelf-home");
+  const fs::path home = fs::canonical(scratch.path());
+  std::ofstream(home / "download.swf") << "FWS\x06";
+  fs::create_directories(home / "Spiele" / "Pacman");
+  std::ofstream(home / "Spiele" / "Pacman" / "pacman.swf") << "FWS\x06";
+  const EnvSetting at_home("HOME", home.c_str());
+  const EnvSetting data("XDG_DATA_HOME", (home / "data").c_str());
+  std::vector<std::string> opened;
+  ShelfSite site(ShelfSetup{
+      .secret = kSecret,
+      .port = 8080,
+      .folder = home.string(),
+      .title = "anna",
+      .open_game =
+          [&opened](const ShelfGame& game) {
+            opened.push_back(game.name);
+            return std::string("http://127.0.0.1:9000/feedfeed/");
+          },
+      .real_folder = {},
+      .log = {},
+  });
+  const Response page = Done(site.Answer(Get("")));
+  EXPECT_TRUE(Lists(page, "download.swf"));
+  EXPECT_NE(page.body.find(JsonString(kNoGameFolder)), std::string::npos) << page.body;
+  const Response refused = site.Answer(Click(".scores-web/play/download.swf"));
+  EXPECT_EQ(refused.status, 403);
+  EXPECT_NE(refused.body.find(JsonString("Das Spiel lässt sich nicht starten: " + std::string(kNoGameFolder))),
+            std::string::npos);
+  EXPECT_EQ(site.Answer(Click(".scores-web/play/Spiele/Pacman/pacman.swf")).status, 303);
+  EXPECT_EQ(opened, std::vector<std::string>{"Spiele/Pacman/pacman.swf"});
+}
+
+// A game opened from the shelf learns which folders below its own other
+// games own.
+TEST(ShelfSite, AGameLearnsTheFoldersOtherGamesOwn) {
+  const ScratchFolder scratch("scores-shelf-owners");
+  const fs::path shelf = fs::canonical(scratch.path());
+  std::ofstream(shelf / "x.swf") << "FWS\x06";
+  fs::create_directories(shelf / "Pacman");
+  std::ofstream(shelf / "Pacman" / "pacman.swf") << "FWS\x06";
+  const EnvSetting data("XDG_DATA_HOME", (shelf / "data").c_str());
+  std::vector<std::vector<std::string>> owned;
+  ShelfSite site(ShelfSetup{
+      .secret = kSecret,
+      .port = 8080,
+      .folder = shelf.string(),
+      .title = "Spiele",
+      .open_game =
+          [&owned](const ShelfGame& game) {
+            owned.push_back(game.owned_by_others);
+            return std::string("http://127.0.0.1:9000/feedfeed/");
+          },
+      .real_folder = {},
+      .log = {},
+  });
+  Done(site.Answer(Get("")));
+  EXPECT_EQ(site.Answer(Click(".scores-web/play/x.swf")).status, 303);
+  EXPECT_EQ(site.Answer(Click(".scores-web/play/Pacman/pacman.swf")).status, 303);
+  EXPECT_EQ(owned, (std::vector<std::vector<std::string>>{{(shelf / "Pacman").string()}, {}}));
+}
+
 }  // namespace
 }  // namespace scores::web

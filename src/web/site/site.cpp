@@ -9,9 +9,12 @@
 #include "platform/temp_name.h"
 #include "web/rules/batch_file.h"
 #include "web/rules/encodings.h"
+#include "web/rules/game_folders.h"
+#include "web/rules/hidden_name.h"
 #include "web/rules/page.h"
 #include "web/rules/request_rules.h"
 #include "web/rules/table_panel.h"
+#include "web/rules/table_start.h"
 #include "web/rules/unclear_name.h"
 #include "web/site/exec_run.h"
 
@@ -145,7 +148,7 @@ Response Site::Save(const Request& request, std::string_view tab_and_key) {
 Response Site::CarryOut(const Request& request) {
   const ExecPlace place{
       .coding = setup_.coding,
-      .open_folder = [this](const std::string& file, Writes writes) { return kept_.FolderFor(file, writes); },
+      .open_folder = [this](const std::string& file, Writes writes) { return CommandFolder(file, writes); },
       .read_batch_file = [this](const std::string& name) { return ReadBatchFile(name); },
   };
   ExecOutcome outcome = RunExec(request.body, place);
@@ -165,6 +168,30 @@ Response Site::CarryOut(const Request& request) {
   return TextAnswer(200, "application/json", OutcomeJson(outcome));
 }
 
+platform::Folder Site::CommandFolder(const std::string& file, Writes writes) {
+  RefuseHiddenName(file);
+  if (platform::HeldWithin(setup_.movie_folder, file, setup_.owned_by_others)) RefuseOtherGamesFile(file);
+  const auto refuse_unless_table = [&file](const platform::Folder& in) {
+    std::string start;
+    try {
+      start = platform::ReadableFile(in, file).ReadStart(kTableStart);
+    } catch (const UnclearName&) {
+      throw;
+    } catch (const Error&) {
+      // Nothing there to keep (or what the command refuses itself: a
+      // folder, a device, a name out of the folder).
+      return;
+    }
+    RefuseUnlessTable(file, start);
+  };
+  // The game's own file first: a kept copy of it, which the folder for the
+  // command may make, would stand in for it at every load.
+  if (writes == Writes::kAlways) refuse_unless_table(setup_.movie_folder);
+  platform::Folder folder = kept_.FolderFor(file, writes);
+  if (writes == Writes::kAlways) refuse_unless_table(folder);
+  return folder;
+}
+
 void Site::Log(const std::string& line) const {
   if (log_) {
     log_(line);
@@ -180,9 +207,11 @@ std::string Site::Panel() {
   std::vector<std::string> kept_names;
   if (kept) kept_names = platform::PlainFiles(*kept, kMostFiles);
   // The program's own files (the note that names the game, a command's
-  // temporary file) are no table of the game's.
+  // temporary file) are no table of the game's, and a hidden file is no
+  // game's at all.
   std::erase_if(kept_names, [](const std::string& name) { return IsOwnFileName(name); });
   std::vector<std::string> names = platform::PlainFiles(setup_.movie_folder, kMostFiles);
+  std::erase_if(names, [](const std::string& name) { return HasHiddenPart(name); });
   // A shipped file with a kept copy is shown as the copy, which the movie
   // loads instead; the copy has the spelling of the movie's first command.
   std::set<std::string> kept_keys;
@@ -211,6 +240,7 @@ std::string Site::Panel() {
 }
 
 Response Site::MovieFile(std::string_view name) {
+  if (HasHiddenPart(name)) return StatusAnswer(404, "Not found.");
   if (const std::optional<platform::Folder> kept = kept_.Existing()) {
     Response copy = File(*kept, name);
     if (copy.status == 200) return copy;

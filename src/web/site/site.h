@@ -17,7 +17,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "commands/commands.h"
 #include "platform/platform.h"
 #include "platform/web_platform.h"
 #include "web/rules/exchange.h"
@@ -44,6 +46,9 @@ struct SiteSetup {
   // browser keeps them (for this start only).
   std::optional<std::string> saves_of;
   std::optional<std::string> projector;  // the projector's file name where the movie is served out of one
+  // The folders below the movie's (real paths) that other games of a shelf
+  // own: its commands write in none of them, nor below them.
+  std::vector<std::string> owned_by_others;
 };
 
 class Site {
@@ -68,6 +73,11 @@ class Site {
   Response Save(const Request& request, std::string_view tab_and_key);
   Response SaveFile(std::string_view key);
   Response CarryOut(const Request& request);
+  // The folder a command of the movie reads and writes the file in, where
+  // the movie may touch that file at all (else RefusedFile): never a hidden
+  // one, nor one in a folder another game owns, and an existing one only
+  // where it is a table or settings file.
+  platform::Folder CommandFolder(const std::string& file, Writes writes);
   Response File(const platform::Folder& folder, std::string_view name) const;
   // The movie out of the projector file, at its place there.
   Response CarriedMovie() const;

@@ -14,6 +14,7 @@
 #include "support/read_only_folder.h"
 #include "support/site_for_folder.h"
 #include "web/rules/page.h"
+#include "web/rules/table_start.h"
 
 namespace scores::web {
 namespace {
@@ -182,6 +183,171 @@ TEST_F(SiteForFolder, CarriesOutTheMoviesCommands) {
       "wird nur scores ausgef\xC3\xBChrt, sonst nichts.");
 }
 
+// A hidden file or folder (a home's ".ssh", a folder's ".htaccess") is
+// neither served nor written, whatever folders the name passes; the folder
+// itself (".") and a folder above on the way ("..") are no hidden names.
+TEST_F(SiteForFolder, NeitherServesNorWritesAHiddenName) {
+  const fs::path movie = root_ / "movie";
+  fs::create_directories(movie / ".ssh");
+  fs::create_directories(movie / "sub" / ".hidden");
+  Write(movie / ".ssh" / "authorized_keys", "ssh-ed25519 AAAA the user's key\n");
+  Write(movie / ".ssh" / "x", "&n1=Anna&p1=1&d1=\r\n");
+  Write(movie / ".t.txt", "&n1=Anna&p1=1&d1=\r\n");
+  Write(movie / "sub" / ".hidden" / "t.txt", "&n1=Anna&p1=1&d1=\r\n");
+  std::vector<std::string> log;
+  Site site(MovieSetup());
+  site.set_log([&log](const std::string& line) { log.push_back(line); });
+  const std::string under = std::string("/") + kSecret + "/";
+  for (const std::string name : {".ssh/x", ".ssh/authorized_keys", "sub/.hidden/t.txt", ".t.txt", "sub/../.t.txt",
+                                 "sub%2F..%2F.t.txt", "sub\\..\\.t.txt"}) {
+    EXPECT_EQ(site.Answer(Get(under + name)).status, 404) << name;
+  }
+  EXPECT_EQ(site.Answer(Get(under + "./sub/level.txt")).status, 200);
+  EXPECT_EQ(site.Answer(Get(under + "sub/../sub/level.txt")).status, 200);
+
+  const std::string refused =
+      "{\"ran\":true,\"dialogs\":[{\"caption\":\"scores\",\"text\":\"Dateizugriff verweigert.\"}],\"notice\":"
+      "\"Das Spiel wollte \xE2\x80\x9E";
+  for (const std::string name : {".ssh/x", "sub/.hidden/t.txt", ".t.txt", "sub/../.t.txt", "sub\\..\\.ssh\\x"}) {
+    for (const std::string& command : {"hs_reset\t" + name, "hs_eintrag\t" + name + "\tx\n" + "evil\t5",
+                                      "hs2_eintrag\t" + name + "\tBob\t5", "hs_check\t" + name}) {
+      const Response answer = CarriedOut(site.Answer(Command("scores.exe\t" + command)));
+      EXPECT_EQ(answer.body.substr(0, refused.size()), refused) << command;
+      EXPECT_NE(answer.body.find("mit einem Punkt"), std::string::npos) << answer.body;
+    }
+  }
+  EXPECT_EQ(Read(movie / ".ssh" / "authorized_keys"), "ssh-ed25519 AAAA the user's key\n");
+  EXPECT_EQ(Read(movie / ".ssh" / "x"), "&n1=Anna&p1=1&d1=\r\n");
+  EXPECT_EQ(Read(movie / ".t.txt"), "&n1=Anna&p1=1&d1=\r\n");
+  EXPECT_EQ(Read(movie / "sub" / ".hidden" / "t.txt"), "&n1=Anna&p1=1&d1=\r\n");
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log[0], "scores-web: \".ssh/x\" is hidden (a part of it starts with \".\"); refused, nothing changed");
+
+  // The folder itself and a folder above on the way are no hidden names.
+  for (const std::string name : {".\\t.txt", "sub\\..\\u.txt"}) {
+    EXPECT_EQ(CarriedOut(site.Answer(Command("scores.exe\ths_reset\t" + name))).body,
+              R"({"ran":true,"dialogs":[],"notice":null})")
+        << name;
+  }
+  EXPECT_TRUE(fs::exists(movie / "t.txt"));
+  EXPECT_TRUE(fs::exists(movie / "u.txt"));
+  // The panel shows no hidden table.
+  const std::string panel = Body(site.Answer(Get(under + ".scores-web/tables")));
+  EXPECT_EQ(panel.find(".t.txt"), std::string::npos) << panel;
+  EXPECT_NE(panel.find("\"t.txt\""), std::string::npos) << panel;
+}
+
+// A command replaces only a table or settings file: never the movie, a
+// projector, a program or a document beside it.
+TEST_F(SiteForFolder, ReplacesOnlyTablesAndSettings) {
+  const fs::path movie = root_ / "movie";
+  const std::string projector = "MZ" + std::string(200, 's') + "FWS\x05";
+  Write(movie / "START.EXE", projector);
+  Write(movie / "scores.exe", "MZ\x90 a program");
+  Write(movie / "brief.pdf", "%PDF-1.7\n");
+  Write(movie / "notizen.txt", "Liebe Anna,\r\nbring bitte Milch mit.\r\n");
+  std::string shipped = "&n1=Zoe&p1=500&d1=01.12.2026\r\n";
+  for (int place = 2; place <= 100; ++place) {
+    const std::string n = std::to_string(place);
+    shipped += "&n" + n + "=&p" + n + "=0&d" + n + "=\r\n";
+  }
+  Write(movie / "HISCORE.TXT", shipped);
+  Write(movie / "leer.txt", "");
+  std::vector<std::string> log;
+  Site site(MovieSetup());
+  site.set_log([&log](const std::string& line) { log.push_back(line); });
+  const std::string refused =
+      "{\"ran\":true,\"dialogs\":[{\"caption\":\"scores\",\"text\":\"Dateizugriff verweigert.\"}],\"notice\":"
+      "\"Das Spiel wollte \xE2\x80\x9E";
+  for (const std::string command : {"hs_reset\tgame.swf", "hs_eintrag\tSTART.EXE\tA\t1", "hs_eintrag\tstart.exe\tA\t1",
+                                    "hs_reset\tscores.exe", "hs2_reset\tbrief.pdf", "hs_reset\tnotizen.txt",
+                                    "hs2_eintrag\tGAME.SWF\tBob\t5"}) {
+    const Response answer = CarriedOut(site.Answer(Command("scores.exe\t" + command)));
+    EXPECT_EQ(answer.body.substr(0, refused.size()), refused) << command;
+    EXPECT_NE(answer.body.find("keine Bestenliste"), std::string::npos) << answer.body;
+  }
+  EXPECT_EQ(Read(movie / "game.swf"), "FWS\x05 the movie");
+  EXPECT_EQ(Read(movie / "START.EXE"), projector);
+  EXPECT_EQ(Read(movie / "scores.exe"), "MZ\x90 a program");
+  EXPECT_EQ(Read(movie / "brief.pdf"), "%PDF-1.7\n");
+  EXPECT_EQ(Read(movie / "notizen.txt"), "Liebe Anna,\r\nbring bitte Milch mit.\r\n");
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log[0], "scores-web: \"game.swf\" is no table or settings file; refused, nothing changed");
+
+  // Settings that are no settings file are kept too.
+  Write(movie / "config.dat", "Liebe Anna");
+  EXPECT_EQ(CarriedOut(site.Answer(Command("scores.exe\tconfig\tlevel\t3"))).body.substr(0, refused.size()), refused);
+  EXPECT_EQ(Read(movie / "config.dat"), "Liebe Anna");
+
+  // A shipped table, an empty file and a missing one are written as before;
+  // hs_check leaves what stands there.
+  for (const std::string command : {"hs_eintrag\thiscore.txt\tAnna\t120", "hs_reset\tleer.txt", "hs_reset\tneu.txt",
+                                    "hs_check\tgame.swf"}) {
+    EXPECT_EQ(CarriedOut(site.Answer(Command("scores.exe\t" + command))).body,
+              R"({"ran":true,"dialogs":[],"notice":null})")
+        << command;
+  }
+  EXPECT_EQ(Read(movie / "HISCORE.TXT").substr(0, 31), "&n1=Zoe&p1=500&d1=01.12.2026\r\n&");
+  EXPECT_NE(Read(movie / "HISCORE.TXT").find("&n2=Anna&p2=120&"), std::string::npos);
+  EXPECT_EQ(Read(movie / "leer.txt").substr(0, 12), "&n1=&p1=0&d1");
+  EXPECT_TRUE(fs::exists(movie / "neu.txt"));
+  EXPECT_EQ(Read(movie / "game.swf"), "FWS\x05 the movie");
+}
+
+// Where the tables are kept elsewhere, a kept copy would stand in for the
+// game's own file at every load: it is made of a table only.
+TEST_F(SiteForFolder, KeepsNoCopyOfAFileThatIsNoTable) {
+  const fs::path movie = root_ / "movie";
+  const fs::path kept = root_ / "data" / "scores-web" / "0123abcd";
+  Write(movie / "daten.swf", "FWS\x06 a movie the game loads");
+  ReadOnlyFolder read_only(movie);
+  ASSERT_EQ(read_only.failure(), "");
+  SiteSetup setup = MovieSetup();
+  setup.kept_folder = kept.string();
+  Site site(std::move(setup));
+  for (const std::string name : {"daten.swf", "game.swf", "GAME.SWF"}) {
+    const Response answer = CarriedOut(site.Answer(Command("scores.exe\ths_reset\t" + name)));
+    EXPECT_NE(answer.body.find("keine Bestenliste"), std::string::npos) << answer.body;
+  }
+  EXPECT_FALSE(fs::exists(kept / "daten.swf"));
+  EXPECT_FALSE(fs::exists(kept / "game.swf"));
+  EXPECT_EQ(Body(site.Answer(Get(std::string("/") + kSecret + "/daten.swf"))), "FWS\x06 a movie the game loads");
+}
+
+// On a shelf, the folders below the movie's that other games own are theirs:
+// the movie's commands write nothing there, however the name leads there.
+TEST_F(SiteForFolder, WritesNothingInAFolderAnotherGameOwns) {
+  const fs::path movie = root_ / "movie";
+  fs::create_directories(movie / "Pacman" / "level");
+  const std::string table = "&n1=Pac&p1=900&d1=\r\n";
+  Write(movie / "Pacman" / "t.txt", table);
+  fs::create_directory_symlink("Pacman", movie / "zu-pacman");
+  SiteSetup setup = MovieSetup();
+  setup.owned_by_others = {fs::canonical(movie / "Pacman").string()};
+  Site site(std::move(setup));
+  const std::string refused =
+      "{\"ran\":true,\"dialogs\":[{\"caption\":\"scores\",\"text\":\"Dateizugriff verweigert.\"}],\"notice\":"
+      "\"Das Spiel wollte \xE2\x80\x9E";
+  for (const std::string name : {"Pacman/t.txt", "pacman\\t.txt", "zu-pacman/t.txt", "Pacman/neu.txt", "Pacman/level/t.txt",
+                                 "sub/../Pacman/t.txt"}) {
+    for (const std::string& command : {"hs_eintrag\t" + name + "\tx\t5", "hs_reset\t" + name, "hs_check\t" + name}) {
+      const Response answer = CarriedOut(site.Answer(Command("scores.exe\t" + command)));
+      EXPECT_EQ(answer.body.substr(0, refused.size()), refused) << command;
+      EXPECT_NE(answer.body.find("einem anderen Spiel"), std::string::npos) << answer.body;
+    }
+  }
+  EXPECT_EQ(Read(movie / "Pacman" / "t.txt"), table);
+  EXPECT_FALSE(fs::exists(movie / "Pacman" / "neu.txt"));
+  EXPECT_FALSE(fs::exists(movie / "Pacman" / "level" / "t.txt"));
+  // Its own folders are its own; Pacman's files may still be loaded.
+  for (const std::string name : {"t.txt", "sub/t.txt"}) {
+    EXPECT_EQ(CarriedOut(site.Answer(Command("scores.exe\ths_reset\t" + name))).body,
+              R"({"ran":true,"dialogs":[],"notice":null})")
+        << name;
+  }
+  EXPECT_EQ(Body(site.Answer(Get(std::string("/") + kSecret + "/Pacman/t.txt"))), table);
+}
+
 // The server decides when a command runs: answering the request only says
 // what is to be carried out, and what to answer if it never is.
 TEST_F(SiteForFolder, LeavesACommandToBeCarriedOutLater) {
@@ -287,7 +453,10 @@ TEST_F(SiteForFolder, KeepsTheTablesOfAFolderThatCannotBeWritten) {
 TEST_F(SiteForFolder, AKeptCopyIsMadeOnlyOfWhatALoadReads) {
   const fs::path movie = root_ / "movie";
   const fs::path kept = root_ / "data" / "scores-web" / "0123abcd";
-  std::filesystem::resize_file((Write(movie / "sparse.txt", ""), movie / "sparse.txt"), 16 * 1024 * 1024);
+  // A table's start (as a command only replaces a table), then 16 MiB
+  // without a line end, most of it a hole.
+  std::filesystem::resize_file((Write(movie / "sparse.txt", "&n1=" + std::string(kTableStart, 'x')), movie / "sparse.txt"),
+                               16 * 1024 * 1024);
   Write(movie / "shipped.txt", "");
   ReadOnlyFolder read_only(movie);
   ASSERT_EQ(read_only.failure(), "");
