@@ -126,7 +126,8 @@ Folder ConfinedAt(const Descriptor& dir, Folder::NameCase names = Folder::NameCa
 std::vector<std::string> HomeFolders() {
   std::vector<std::string> homes;
   if (const char* home = std::getenv("HOME"); home != nullptr && *home == '/') homes.emplace_back(home);
-  if (const passwd* user = ::getpwuid(::geteuid()); user != nullptr && user->pw_dir != nullptr && *user->pw_dir == '/') {
+  if (const passwd* user = ::getpwuid(::geteuid());
+      user != nullptr && user->pw_dir != nullptr && *user->pw_dir == '/') {
     if (homes.empty() || homes.front() != user->pw_dir) homes.emplace_back(user->pw_dir);
   }
   return homes;

@@ -10,13 +10,13 @@ namespace {
 // A shelf: a movie above other games, a CD game whose data holds a movie,
 // two games in one folder, and a folder whose name starts as another's.
 const std::vector<FolderGame> kShelf = {
-    {"/s/Spiele", false},                  // Spiele/x.swf
-    {"/s/Spiele/Pacman", false},           // Spiele/Pacman/pacman.swf
-    {"/s/Spiele/CD", true},                // Spiele/CD/START.EXE
-    {"/s/Spiele/CD/daten", false},         // Spiele/CD/daten/intro.swf: the CD's data
-    {"/s/Spiele/Zwei", false},             // Spiele/Zwei/a.swf
-    {"/s/Spiele/Zwei", false},             // Spiele/Zwei/b.swf
-    {"/s/Spiele/Pac", false},              // Spiele/Pac/pac.swf
+    {"/s/Spiele", false},           // Spiele/x.swf
+    {"/s/Spiele/Pacman", false},    // Spiele/Pacman/pacman.swf
+    {"/s/Spiele/CD", true},         // Spiele/CD/START.EXE
+    {"/s/Spiele/CD/daten", false},  // Spiele/CD/daten/intro.swf: the CD's data
+    {"/s/Spiele/Zwei", false},      // Spiele/Zwei/a.swf
+    {"/s/Spiele/Zwei", false},      // Spiele/Zwei/b.swf
+    {"/s/Spiele/Pac", false},       // Spiele/Pac/pac.swf
 };
 
 TEST(GameFolders, TheNearestGameAtOrAboveOwnsAFolder) {
@@ -29,8 +29,8 @@ TEST(GameFolders, TheNearestGameAtOrAboveOwnsAFolder) {
       {"/s/Spiele/Bilder", "/s/Spiele"},
       {"/s/Spiele/Pacman", "/s/Spiele/Pacman"},
       {"/s/Spiele/Pacman/level", "/s/Spiele/Pacman"},
-      {"/s/Spiele/Pac", "/s/Spiele/Pac"},           // not Pacman's: a name of its own
-      {"/s/Spiele/CD/daten", "/s/Spiele/CD"},       // the projector's data
+      {"/s/Spiele/Pac", "/s/Spiele/Pac"},      // not Pacman's: a name of its own
+      {"/s/Spiele/CD/daten", "/s/Spiele/CD"},  // the projector's data
       {"/s/Spiele/CD/daten/mehr", "/s/Spiele/CD"},
       {"/s/Spiele/Zwei", "/s/Spiele/Zwei"},
       {"/s", ""},

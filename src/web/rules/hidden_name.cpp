@@ -1,6 +1,5 @@
 #include "web/rules/hidden_name.h"
 
-
 namespace scores::web {
 
 bool HasHiddenPart(std::string_view name) {

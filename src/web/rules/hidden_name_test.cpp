@@ -17,10 +17,10 @@ TEST(HasHiddenPart, FindsADotAtThePartsStart) {
       {"highscores.txt", false},
       {"daten/t.txt", false},
       {"daten\\t.txt", false},
-      {".\\t.txt", false},      // the folder itself
+      {".\\t.txt", false},  // the folder itself
       {"./t.txt", false},
       {"daten\\..\\t.txt", false},  // the confined walk judges "..", not this rule
-      {"t.txt.", false},        // a dot at the end, as Windows drops it
+      {"t.txt.", false},            // a dot at the end, as Windows drops it
       {"t..txt", false},
       {"..", false},
       {"", false},
@@ -28,10 +28,10 @@ TEST(HasHiddenPart, FindsADotAtThePartsStart) {
       {".ssh/authorized_keys", true},
       {".ssh\\authorized_keys", true},
       {"sub/.hidden/t.txt", true},
-      {"sub/../.t.txt", true},   // whatever comes before it
+      {"sub/../.t.txt", true},  // whatever comes before it
       {"sub\\..\\.ssh\\x", true},
       {"daten/.", false},
-      {"daten/...", true},       // no "." or "..": a name of its own
+      {"daten/...", true},  // no "." or "..": a name of its own
       {".scores-web/exec", true},
       {"a//.b", true},
   };
@@ -48,8 +48,9 @@ TEST(RefuseHiddenName, RefusesAsAccessDeniedAndSaysWhy) {
     EXPECT_EQ(refused.text(), "Dateizugriff verweigert");
     EXPECT_NE(refused.notice().find("„sub/../.ssh/authorized_keys“"), std::string::npos) << refused.notice();
     EXPECT_NE(refused.notice().find("mit einem Punkt"), std::string::npos) << refused.notice();
-    EXPECT_EQ(refused.line(), "\"sub/../.ssh/authorized_keys\" is hidden (a part of it starts with \".\"); refused, "
-                              "nothing changed");
+    EXPECT_EQ(refused.line(),
+              "\"sub/../.ssh/authorized_keys\" is hidden (a part of it starts with \".\"); refused, "
+              "nothing changed");
   }
 }
 

@@ -23,9 +23,9 @@ TEST(MayBeReplaced, TablesAndSettingsYesEverythingElseNo) {
       {"&n1=Anna Maria&p1=120&d1=15.12.2026\r\n", true},
       {"&name1=Anna&punkte1=5&zeit1=5&datum1=01.12.2026\r\n", true},
       {"&level=3&sound=on", true},
-      {"&mein Level=3", true},                      // a settings key of any characters
+      {"&mein Level=3", true},  // a settings key of any characters
       {"&Grüße=ja", true},
-      {"\xEF\xBB\xBF&n1=Anna&p1=1", true},          // saved by an editor with its mark
+      {"\xEF\xBB\xBF&n1=Anna&p1=1", true},  // saved by an editor with its mark
       {"\r\n&n1=Anna", true},
       // Written by hand, as a game may ship one.
       {"n1=Zoe&p1=500&d1=", true},
@@ -36,7 +36,9 @@ TEST(MayBeReplaced, TablesAndSettingsYesEverythingElseNo) {
       {"CWS\x0A", false},
       {"MZ\x90\x00\x03", false},
       {std::string("MZ", 2) + std::string(300, 's') + "FWS", false},
-      {"\x7F" "ELF\x02\x01\x01", false},
+      {"\x7F"
+       "ELF\x02\x01\x01",
+       false},
       {"%PDF-1.7\n", false},
       {std::string("PK\x03\x04", 4), false},
       {"\x89PNG\r\n\x1A\n", false},
@@ -46,9 +48,9 @@ TEST(MayBeReplaced, TablesAndSettingsYesEverythingElseNo) {
       {"{\\rtf1\\ansi", false},
       {"Liebe Anna,\r\nanbei die Rechnung.", false},
       {"Einkauf: Milch=2", false},
-      {"=5", false},                                // no name
+      {"=5", false},  // no name
       {"&=5", false},
-      {"&n1", false},                               // no "=" yet
+      {"&n1", false},  // no "=" yet
       {"&a&b=1", false},
       {"&n1=Anna" + std::string(1, '\0') + "&p1=1", false},  // NUL: binary
       {"n1\r\n=5", false},

@@ -136,7 +136,8 @@ TEST(MayBeGameFolder, NeverTheHomeNorAFolderAboveIt) {
   };
   for (const std::vector<std::string>& homes :
        {std::vector<std::string>{home.string()}, {(root / "link-to-home").string()}, {"/nowhere", home.string()}}) {
-    for (const Case& c : cases) EXPECT_EQ(MayBeGameFolder(c.folder.string(), homes), c.may) << c.folder << " " << homes[0];
+    for (const Case& c : cases)
+      EXPECT_EQ(MayBeGameFolder(c.folder.string(), homes), c.may) << c.folder << " " << homes[0];
   }
   // Without a home known, "/" is still none.
   EXPECT_FALSE(MayBeGameFolder("/", {}));

@@ -127,7 +127,8 @@ TEST(ScanShelf, ListsAGameInTheHomeAsRefused) {
   const EnvSetting at_home("HOME", home.string().c_str());
   std::vector<std::string> listed;
   for (const ShelfGame& game : ScanShelf(home.string()).games) listed.push_back(game.name + ": " + game.refused);
-  EXPECT_EQ(listed, (std::vector<std::string>{"download.swf: " + std::string(kNoGameFolder), "Spiele/Pacman/pacman.swf: "}));
+  EXPECT_EQ(listed,
+            (std::vector<std::string>{"download.swf: " + std::string(kNoGameFolder), "Spiele/Pacman/pacman.swf: "}));
 }
 
 // A movie in a folder below a projector's is the projector's data, no game

@@ -210,7 +210,7 @@ TEST_F(SiteForFolder, NeitherServesNorWritesAHiddenName) {
       "\"Das Spiel wollte \xE2\x80\x9E";
   for (const std::string name : {".ssh/x", "sub/.hidden/t.txt", ".t.txt", "sub/../.t.txt", "sub\\..\\.ssh\\x"}) {
     for (const std::string& command : {"hs_reset\t" + name, "hs_eintrag\t" + name + "\tx\n" + "evil\t5",
-                                      "hs2_eintrag\t" + name + "\tBob\t5", "hs_check\t" + name}) {
+                                       "hs2_eintrag\t" + name + "\tBob\t5", "hs_check\t" + name}) {
       const Response answer = CarriedOut(site.Answer(Command("scores.exe\t" + command)));
       EXPECT_EQ(answer.body.substr(0, refused.size()), refused) << command;
       EXPECT_NE(answer.body.find("mit einem Punkt"), std::string::npos) << answer.body;
@@ -259,9 +259,9 @@ TEST_F(SiteForFolder, ReplacesOnlyTablesAndSettings) {
   const std::string refused =
       "{\"ran\":true,\"dialogs\":[{\"caption\":\"scores\",\"text\":\"Dateizugriff verweigert.\"}],\"notice\":"
       "\"Das Spiel wollte \xE2\x80\x9E";
-  for (const std::string command : {"hs_reset\tgame.swf", "hs_eintrag\tSTART.EXE\tA\t1", "hs_eintrag\tstart.exe\tA\t1",
-                                    "hs_reset\tscores.exe", "hs2_reset\tbrief.pdf", "hs_reset\tnotizen.txt",
-                                    "hs2_eintrag\tGAME.SWF\tBob\t5"}) {
+  for (const std::string command :
+       {"hs_reset\tgame.swf", "hs_eintrag\tSTART.EXE\tA\t1", "hs_eintrag\tstart.exe\tA\t1", "hs_reset\tscores.exe",
+        "hs2_reset\tbrief.pdf", "hs_reset\tnotizen.txt", "hs2_eintrag\tGAME.SWF\tBob\t5"}) {
     const Response answer = CarriedOut(site.Answer(Command("scores.exe\t" + command)));
     EXPECT_EQ(answer.body.substr(0, refused.size()), refused) << command;
     EXPECT_NE(answer.body.find("keine Bestenliste"), std::string::npos) << answer.body;
@@ -281,8 +281,8 @@ TEST_F(SiteForFolder, ReplacesOnlyTablesAndSettings) {
 
   // A shipped table, an empty file and a missing one are written as before;
   // hs_check leaves what stands there.
-  for (const std::string command : {"hs_eintrag\thiscore.txt\tAnna\t120", "hs_reset\tleer.txt", "hs_reset\tneu.txt",
-                                    "hs_check\tgame.swf"}) {
+  for (const std::string command :
+       {"hs_eintrag\thiscore.txt\tAnna\t120", "hs_reset\tleer.txt", "hs_reset\tneu.txt", "hs_check\tgame.swf"}) {
     EXPECT_EQ(CarriedOut(site.Answer(Command("scores.exe\t" + command))).body,
               R"({"ran":true,"dialogs":[],"notice":null})")
         << command;
@@ -328,8 +328,8 @@ TEST_F(SiteForFolder, WritesNothingInAFolderAnotherGameOwns) {
   const std::string refused =
       "{\"ran\":true,\"dialogs\":[{\"caption\":\"scores\",\"text\":\"Dateizugriff verweigert.\"}],\"notice\":"
       "\"Das Spiel wollte \xE2\x80\x9E";
-  for (const std::string name : {"Pacman/t.txt", "pacman\\t.txt", "zu-pacman/t.txt", "Pacman/neu.txt", "Pacman/level/t.txt",
-                                 "sub/../Pacman/t.txt"}) {
+  for (const std::string name : {"Pacman/t.txt", "pacman\\t.txt", "zu-pacman/t.txt", "Pacman/neu.txt",
+                                 "Pacman/level/t.txt", "sub/../Pacman/t.txt"}) {
     for (const std::string& command : {"hs_eintrag\t" + name + "\tx\t5", "hs_reset\t" + name, "hs_check\t" + name}) {
       const Response answer = CarriedOut(site.Answer(Command("scores.exe\t" + command)));
       EXPECT_EQ(answer.body.substr(0, refused.size()), refused) << command;
@@ -455,8 +455,8 @@ TEST_F(SiteForFolder, AKeptCopyIsMadeOnlyOfWhatALoadReads) {
   const fs::path kept = root_ / "data" / "scores-web" / "0123abcd";
   // A table's start (as a command only replaces a table), then 16 MiB
   // without a line end, most of it a hole.
-  std::filesystem::resize_file((Write(movie / "sparse.txt", "&n1=" + std::string(kTableStart, 'x')), movie / "sparse.txt"),
-                               16 * 1024 * 1024);
+  std::filesystem::resize_file(
+      (Write(movie / "sparse.txt", "&n1=" + std::string(kTableStart, 'x')), movie / "sparse.txt"), 16 * 1024 * 1024);
   Write(movie / "shipped.txt", "");
   ReadOnlyFolder read_only(movie);
   ASSERT_EQ(read_only.failure(), "");
