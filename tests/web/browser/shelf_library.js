@@ -85,4 +85,39 @@ async function theLibrary(browser) {
   }
 }
 
-main([["the library", theLibrary]]);
+// A shelf of the home: a movie downloaded straight into it is listed with
+// why it does not start, and is no link; Enter in the search passes it by.
+async function aGameInTheHome(browser) {
+  const home = freshFolder("home");
+  const movie = scriptedMovie([[["started", ""]], [["tick", ""]]], 1);
+  fs.writeFileSync(path.join(home, "Download.swf"), movie);
+  fs.mkdirSync(path.join(home, "Spiele", "Pacman"), { recursive: true });
+  fs.writeFileSync(path.join(home, "Spiele", "Pacman", "Pacman.swf"), movie);
+  const server = await start(scoresWeb, home, [], { env: { ...process.env, HOME: home, XDG_DATA_HOME: freshFolder("home-data") } });
+  try {
+    const { tab, said, errors } = await watchedTab(browser, { width: 1024, height: 700 });
+    await tab.goto(server.address);
+    assert.deepEqual(await tab.locator("#groups a.game").allInnerTexts(), ["Pacman"]);
+    const refused = tab.locator("#groups a.refused");
+    assert.equal(await refused.count(), 1);
+    assert.match(await refused.innerText(), /^Download\s+Liegt im persönlichen Ordner oder darüber/);
+    assert.equal(await refused.getAttribute("href"), null, "a refused game is a link");
+    await tab.screenshot({ path: path.join(freshFolder("screenshots"), "shelf-game-in-the-home.png") });
+    // Narrowed to it, the search has no game for Enter to open.
+    await tab.locator("#search").fill("download");
+    assert.equal(await tab.locator("a.game:visible").count(), 0);
+    assert.equal(await refused.isVisible(), true);
+    await tab.keyboard.press("Enter");
+    await tab.locator("#search").fill("pacman");
+    await tab.keyboard.press("Enter");
+    await until("the game found by the search starts", () => said.includes("started"));
+    assert.deepEqual(errors, []);
+    await tab.close();
+    return "Download listed with \"Liegt im persönlichen Ordner oder darüber ...\", no link, Enter passed it by; " +
+      "Pacman in its own folder plays";
+  } finally {
+    await server.stop();
+  }
+}
+
+main([["the library", theLibrary], ["a game in the home: listed with why, never started", aGameInTheHome]]);
