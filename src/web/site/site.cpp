@@ -249,6 +249,7 @@ Response Site::MovieFile(std::string_view name) {
 }
 
 std::optional<std::string> Site::ReadBatchFile(const std::string& name) const {
+  if (HasHiddenPart(name)) return std::nullopt;
   try {
     return platform::ReadableFile(setup_.movie_folder, std::string(kBatchFolder) + "/" + name)
         .ReadStart(kBatchLimit + 1);

@@ -231,6 +231,11 @@ TEST_F(SiteForFolder, NeitherServesNorWritesAHiddenName) {
   }
   EXPECT_TRUE(fs::exists(movie / "t.txt"));
   EXPECT_TRUE(fs::exists(movie / "u.txt"));
+  // Nor is a hidden batch file run.
+  fs::create_directories(movie / "fscommand");
+  Write(movie / "fscommand" / ".x.bat", "scores.exe hs_reset batch.txt\r\n");
+  EXPECT_NE(CarriedOut(site.Answer(Command(".x.bat"))).body.find("gibt es hier nicht"), std::string::npos);
+  EXPECT_FALSE(fs::exists(movie / "batch.txt"));
   // The panel shows no hidden table.
   const std::string panel = Body(site.Answer(Get(under + ".scores-web/tables")));
   EXPECT_EQ(panel.find(".t.txt"), std::string::npos) << panel;
